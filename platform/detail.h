@@ -1,0 +1,50 @@
+// Shared between the platform's own source files; includes SDL, so the game
+// never includes it.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/display.h"
+
+namespace platform {
+
+struct Display {
+  SDL_Window* window = nullptr;      // nullptr for an offscreen display
+  SDL_Surface* surface = nullptr;    // the window's surface, or an offscreen one
+  SDL_Renderer* renderer = nullptr;  // software renderer drawing onto `surface`
+  std::string caption;
+  int width = 0;
+  int height = 0;
+  int hertz = 0;
+  int presents = 0;
+  Pacer pacer;
+};
+
+namespace detail {
+
+// The current display, or nullptr.
+Display* currentDisplay();
+// The current display; raises the null-object error when there is none.
+Display& requireDisplay();
+
+// Sets the drawing state to its defaults for a newly opened display.
+void resetDrawingState();
+
+// Feeds one window-system event to the key table.
+void handleEvent(const SDL_Event& event);
+// Processes every pending window-system event (nothing while no window is open).
+void pumpEvents();
+// Clears the key table when a display opens.
+void resetKeyboard();
+
+// Asks the window system for a window with a close box but no minimise or
+// maximise button, where it takes such hints (X11's Motif hints).
+void restrictWindowButtons(SDL_Window* window);
+
+// The pixel format of the window's surface that offscreen displays copy.
+constexpr Uint32 kSurfaceFormat = SDL_PIXELFORMAT_RGB888;
+
+}  // namespace detail
+}  // namespace platform

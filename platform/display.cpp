@@ -1,0 +1,234 @@
+#include "platform/display.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "platform/detail.h"
+#include "platform/system.h"
+#include "platform/testing.h"
+
+namespace platform {
+namespace {
+
+constexpr int kWindowX = 32;
+constexpr int kWindowY = 32;
+
+Display* current = nullptr;
+bool offscreenDisplays = false;
+bool endHookRegistered = false;
+std::function<void()> openedHook;
+// Why the last Graphics call could not open a display.
+std::string openFailure;
+
+void destroy(Display* display) {
+  if (!display) return;
+  if (display->renderer) SDL_DestroyRenderer(display->renderer);
+  // A window's surface belongs to the window.
+  if (!display->window && display->surface) SDL_FreeSurface(display->surface);
+  if (display->window) SDL_DestroyWindow(display->window);
+  delete display;
+}
+
+// Brings up SDL's video on a real window system. Left to itself SDL falls
+// back to drivers that show nothing ("offscreen", "dummy") when no display is
+// reachable; the game would then run unseen with no way to end it. Those are
+// taken only when the user names them in SDL_VIDEODRIVER.
+bool initVideo(std::string& cause) {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  std::string visible;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string name = SDL_GetVideoDriver(i);
+    if (name == "offscreen" || name == "dummy") continue;
+    if (!visible.empty()) visible += ',';
+    visible += name;
+  }
+  // Has no effect when SDL_VIDEODRIVER is set in the environment.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, visible.c_str());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  const char* display = std::getenv("DISPLAY");
+  cause = std::string("no display available (DISPLAY ") +
+          (display ? std::string("is \"") + display + "\"" : std::string("is not set")) +
+          "): " + SDL_GetError();
+  return false;
+}
+
+Display* openWindow(int width, int height, std::string& cause) {
+  if (!initVideo(cause)) return nullptr;
+  auto* display = new Display;
+  display->caption = AppTitle();
+  // Created hidden so that the window manager sees the button hints before
+  // the window first appears.
+  display->window = SDL_CreateWindow(display->caption.c_str(), kWindowX, kWindowY, width, height,
+                                     SDL_WINDOW_HIDDEN);
+  if (!display->window) {
+    cause = std::string("cannot create the window: ") + SDL_GetError();
+    destroy(display);
+    return nullptr;
+  }
+  detail::restrictWindowButtons(display->window);
+  SDL_ShowWindow(display->window);
+  display->surface = SDL_GetWindowSurface(display->window);
+  if (!display->surface) {
+    cause = std::string("cannot get the window's drawing surface: ") + SDL_GetError();
+    destroy(display);
+    return nullptr;
+  }
+  return display;
+}
+
+Display* openOffscreen(int width, int height, std::string& cause) {
+  auto* display = new Display;
+  display->caption = AppTitle();
+  display->surface =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, detail::kSurfaceFormat);
+  if (!display->surface) {
+    cause = std::string("cannot create an offscreen surface: ") + SDL_GetError();
+    destroy(display);
+    return nullptr;
+  }
+  return display;
+}
+
+void present(Display& display) {
+  if (display.window) SDL_UpdateWindowSurface(display.window);
+  ++display.presents;
+}
+
+void clear(Display& display) {
+  SDL_Renderer* r = display.renderer;
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_RenderClear(r);
+}
+
+}  // namespace
+
+void Pacer::start(int hertz, std::int64_t now) {
+  hertz_ = hertz;
+  period_ = hertz > 0 ? 1000 / hertz : 0;
+  remainder_ = hertz > 0 ? 1000 - period_ * hertz : 0;
+  counter_ = 0;
+  target_ = now;
+}
+
+int Pacer::next(std::int64_t now) {
+  target_ += period_;
+  counter_ += remainder_;
+  if (hertz_ > 0 && counter_ >= hertz_) {
+    counter_ -= hertz_;
+    target_ += 1;
+  }
+  const std::int64_t wait = target_ - now;
+  if (wait > 0) return static_cast<int>(wait);
+  target_ = now;
+  return 0;
+}
+
+Display* Graphics(int width, int height, int depth, int hertz, int flags) {
+  EndGraphics();
+  flags |= GRAPHICS_BACKBUFFER;
+  (void)flags;  // drawing always goes to the back buffer
+  std::string cause;
+  Display* display = nullptr;
+  if (depth != 0) {
+    cause = "full-screen display modes are not offered; use depth 0 for a window";
+  } else if (width <= 0 || height <= 0) {
+    cause = "the display size must be positive";
+  } else {
+    display = offscreenDisplays ? openOffscreen(width, height, cause)
+                                : openWindow(width, height, cause);
+  }
+  if (display) {
+    display->renderer = SDL_CreateSoftwareRenderer(display->surface);
+    if (!display->renderer) {
+      cause = std::string("cannot create the software renderer: ") + SDL_GetError();
+      destroy(display);
+      display = nullptr;
+    }
+  }
+  if (!display) {
+    openFailure = cause;
+    return nullptr;
+  }
+  openFailure.clear();
+  display->width = width;
+  display->height = height;
+  display->hertz = hertz;
+  current = display;
+  detail::resetDrawingState();
+  clear(*display);
+  present(*display);
+  display->pacer.start(hertz, clock().millisecs());
+  detail::resetKeyboard();
+  if (!endHookRegistered) {
+    endHookRegistered = true;
+    atEnd([] {
+      EndGraphics();
+      endHookRegistered = false;
+    });
+  }
+  if (openedHook) openedHook();
+  return display;
+}
+
+void EndGraphics() {
+  destroy(current);
+  current = nullptr;
+}
+
+void Cls() { clear(detail::requireDisplay()); }
+
+void Flip(int sync) {
+  Display& display = detail::requireDisplay();
+  if (sync == -1 && display.hertz > 0) {
+    Clock& c = clock();
+    const int wait = display.pacer.next(c.millisecs());
+    if (wait > 0) c.delay(wait);
+  }
+  present(display);
+}
+
+void nullObjectError() {
+  throw RuntimeError("Attempt to access field or method of Null object", openFailure);
+}
+
+namespace detail {
+
+Display* currentDisplay() { return current; }
+
+Display& requireDisplay() {
+  if (!current) nullObjectError();
+  return *current;
+}
+
+}  // namespace detail
+
+namespace testing {
+
+void useOffscreenDisplays(bool on) { offscreenDisplays = on; }
+void onDisplayOpened(std::function<void()> hook) { openedHook = std::move(hook); }
+std::string displayCaption() { return current ? current->caption : std::string(); }
+int presentCount() { return current ? current->presents : 0; }
+
+Rgb readPixel(int x, int y) {
+  Display& d = detail::requireDisplay();
+  SDL_Surface* s = d.surface;
+  if (x < 0 || y < 0 || x >= s->w || y >= s->h) return {-1, -1, -1};
+  const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+  Uint32 pixel = 0;
+  SDL_memcpy(&pixel, row + x * s->format->BytesPerPixel, s->format->BytesPerPixel);
+  Uint8 r, g, b;
+  SDL_GetRGB(pixel, s->format, &r, &g, &b);
+  return {r, g, b};
+}
+
+void saveFrame(const std::string& path) {
+  Display& d = detail::requireDisplay();
+  SDL_SaveBMP(d.surface, path.c_str());
+}
+
+}  // namespace testing
+}  // namespace platform

@@ -1,0 +1,164 @@
+#include "platform/keyboard.h"
+
+#include <SDL.h>
+
+#include "platform/detail.h"
+#include "platform/testing.h"
+
+namespace platform {
+namespace {
+
+KeyTable table;
+
+// The virtual-key code of an SDL key; letters follow the key's label in the
+// current layout. 0 for keys with no plain code.
+int virtualKey(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+  if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+  if (key >= SDLK_F1 && key <= SDLK_F12) return 112 + (key - SDLK_F1);
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return 97 + (key - SDLK_KP_1);
+  switch (key) {
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return 13;
+    case SDLK_PAUSE: return 19;
+    case SDLK_CAPSLOCK: return 20;
+    case SDLK_ESCAPE: return 27;
+    case SDLK_SPACE: return 32;
+    case SDLK_PAGEUP: return 33;
+    case SDLK_PAGEDOWN: return 34;
+    case SDLK_END: return 35;
+    case SDLK_HOME: return 36;
+    case SDLK_LEFT: return 37;
+    case SDLK_UP: return 38;
+    case SDLK_RIGHT: return 39;
+    case SDLK_DOWN: return 40;
+    case SDLK_INSERT: return 45;
+    case SDLK_DELETE: return 46;
+    case SDLK_KP_0: return 96;
+    case SDLK_KP_MULTIPLY: return 106;
+    case SDLK_KP_PLUS: return 107;
+    case SDLK_KP_MINUS: return 109;
+    case SDLK_KP_PERIOD: return 110;
+    case SDLK_KP_DIVIDE: return 111;
+    case SDLK_NUMLOCKCLEAR: return 144;
+    case SDLK_SCROLLLOCK: return 145;
+    case SDLK_LSHIFT: return 160;
+    case SDLK_RSHIFT: return 161;
+    case SDLK_LCTRL: return 162;
+    case SDLK_RCTRL: return 163;
+    case SDLK_LALT: return 164;
+    case SDLK_RALT: return 165;
+    default: return 0;
+  }
+}
+
+// Clears the table. Keys that the window system still reports down (SDL
+// re-presses them on activation) count again only after a release.
+void clearTable() {
+  bool stillDown[KeyTable::kKeys] = {};
+  if (SDL_WasInit(SDL_INIT_VIDEO)) {
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    for (int sc = 0; sc < count; ++sc) {
+      if (!state[sc]) continue;
+      const int code = virtualKey(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(sc)));
+      if (code > 0) stillDown[code] = true;
+    }
+  }
+  table.clear(stillDown);
+}
+
+}  // namespace
+
+void KeyTable::press(int code, bool repeat) {
+  if (!inRange(code) || repeat || ignoreUntilUp_[code] || held_[code]) return;
+  held_[code] = true;
+  ++hits_[code];
+}
+
+void KeyTable::release(int code) {
+  if (!inRange(code)) return;
+  held_[code] = false;
+  ignoreUntilUp_[code] = false;
+}
+
+void KeyTable::clear(const bool* stillDown) {
+  for (int code = 0; code < kKeys; ++code) {
+    held_[code] = false;
+    hits_[code] = 0;
+    ignoreUntilUp_[code] = stillDown && stillDown[code];
+  }
+}
+
+int KeyTable::hit(int code) {
+  if (!inRange(code)) return 0;
+  const int n = hits_[code];
+  hits_[code] = 0;
+  return n;
+}
+
+bool KeyTable::down(int code) const { return inRange(code) && held_[code]; }
+
+int KeyHit(int key) {
+  if (key < 0 || key >= KeyTable::kKeys) return 0;
+  detail::pumpEvents();
+  return table.hit(key);
+}
+
+int KeyDown(int key) {
+  if (key < 0 || key >= KeyTable::kKeys) return 0;
+  detail::pumpEvents();
+  return table.down(key) ? 1 : 0;
+}
+
+namespace detail {
+
+void handleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+      table.press(virtualKey(event.key.keysym.sym), event.key.repeat != 0);
+      break;
+    case SDL_KEYUP:
+      table.release(virtualKey(event.key.keysym.sym));
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+          event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        clearTable();
+      }
+      // A close request (close box, Alt+F4, the window menu's Close) is
+      // noted by SDL and goes no further: only Escape ends the game.
+      break;
+    default:
+      break;
+  }
+}
+
+void pumpEvents() {
+  Display* display = currentDisplay();
+  if (!display || !display->window) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handleEvent(event);
+}
+
+void resetKeyboard() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) {
+    // Key events queued before the display opened are forgotten with it.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
+    SDL_StopTextInput();
+  }
+  clearTable();
+}
+
+}  // namespace detail
+
+namespace testing {
+
+void pressKey(int code, bool repeat) { table.press(code, repeat); }
+void releaseKey(int code) { table.release(code); }
+void focusChanged() { clearTable(); }
+
+}  // namespace testing
+}  // namespace platform

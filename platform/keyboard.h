@@ -1,0 +1,40 @@
+// The polled keyboard: one table over the virtual-key codes 0 to 255.
+#pragma once
+
+namespace platform {
+
+constexpr int KEY_ESCAPE = 27;
+constexpr int KEY_M = 77;
+constexpr int KEY_Z = 90;
+
+// Number of times `key` went down (repeats excluded) since the last KeyHit of
+// that key; resets that number. Processes every pending window event first.
+// A code outside 0 to 255 answers 0 and touches nothing.
+int KeyHit(int key);
+
+// 1 while `key` is held, else 0. Processes every pending window event first.
+// A code outside 0 to 255 answers 0 and touches nothing.
+int KeyDown(int key);
+
+// The table behind KeyHit and KeyDown, free of any window system.
+class KeyTable {
+ public:
+  static constexpr int kKeys = 256;
+
+  // A key went down; `repeat` marks the keyboard's auto-repeat.
+  void press(int code, bool repeat);
+  void release(int code);
+  // Forgets every held key and every hit. Keys still physically down (as
+  // listed by `stillDown`) count again only after they have been released.
+  void clear(const bool* stillDown = nullptr);
+  int hit(int code);
+  bool down(int code) const;
+
+ private:
+  static bool inRange(int code) { return code >= 0 && code < kKeys; }
+  bool held_[kKeys] = {};
+  bool ignoreUntilUp_[kKeys] = {};
+  int hits_[kKeys] = {};
+};
+
+}  // namespace platform

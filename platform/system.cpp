@@ -1,0 +1,102 @@
+#include "platform/system.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+
+namespace platform {
+namespace {
+
+struct Process {
+  std::string title = "quillombird";
+  std::string launchDir;
+  std::string appDir;
+  std::vector<std::string> args;
+  std::vector<std::function<void()>> endHooks;
+  bool modulesReady = false;
+};
+
+Process& process() {
+  static Process p;
+  return p;
+}
+
+class SystemClock final : public Clock {
+ public:
+  std::int64_t millisecs() override { return static_cast<std::int64_t>(SDL_GetTicks64()); }
+  void delay(int ms) override {
+    if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+  }
+};
+
+SystemClock systemClock;
+Clock* activeClock = &systemClock;
+
+}  // namespace
+
+int run(int argc, char** argv, Entry entry) {
+  Process& p = process();
+  p.args.assign(argv, argv + argc);
+  std::error_code ec;
+  p.launchDir = std::filesystem::current_path(ec).string();
+  // The program's folder: where its file lies, whatever the launch folder.
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec && argc > 0) exe = std::filesystem::absolute(argv[0], ec);
+  p.appDir = exe.parent_path().string();
+  if (!p.appDir.empty() && chdir(p.appDir.c_str()) != 0) {
+    std::cerr << "cannot enter the program's folder " << p.appDir << ": " << std::strerror(errno)
+              << "\n";
+  }
+  int status = 0;
+  try {
+    entry();
+  } catch (const RuntimeError& error) {
+    std::cerr << error.what() << "\n";
+    if (!error.cause().empty()) std::cerr << "cause: " << error.cause() << "\n";
+    status = 1;
+  }
+  runEndHooks();
+  SDL_Quit();
+  return status;
+}
+
+void initModules() {
+  Process& p = process();
+  if (p.modulesReady) return;
+  p.modulesReady = true;
+  // Draw into SDL's plain framebuffer of the window (shared memory on X11)
+  // instead of a hidden OpenGL renderer: the same pixels at a fraction of
+  // the CPU and memory.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Ctrl+C in the terminal ends the process as usual; the game ignores
+  // close requests, so SDL must not turn signals into them.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_Init(SDL_INIT_TIMER);
+}
+
+void AppTitle(const std::string& title) { process().title = title; }
+const std::string& AppTitle() { return process().title; }
+const std::string& LaunchDir() { return process().launchDir; }
+const std::string& AppDir() { return process().appDir; }
+const std::vector<std::string>& AppArgs() { return process().args; }
+
+void atEnd(std::function<void()> hook) { process().endHooks.push_back(std::move(hook)); }
+
+void runEndHooks() {
+  auto& hooks = process().endHooks;
+  while (!hooks.empty()) {
+    auto hook = std::move(hooks.back());
+    hooks.pop_back();
+    hook();
+  }
+}
+
+void setClock(Clock* clock) { activeClock = clock ? clock : &systemClock; }
+Clock& clock() { return *activeClock; }
+
+}  // namespace platform
