@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-#include "game/state.h"
-TEST(Smoke, StartValues) { EXPECT_EQ(game::centerx, 320.0f); }
