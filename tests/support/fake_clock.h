@@ -1,0 +1,39 @@
+// A scripted millisecond clock: reading it costs nothing, sleeping moves it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/system.h"
+
+namespace testsupport {
+
+class FakeClock final : public platform::Clock {
+ public:
+  explicit FakeClock(std::int64_t start = 1000) : now_(start) {}
+  std::int64_t millisecs() override { return now_; }
+  void delay(int ms) override {
+    sleeps.push_back(ms);
+    now_ += ms + oversleep;
+  }
+  // Time spent working, outside any sleep.
+  void advance(std::int64_t ms) { now_ += ms; }
+
+  std::vector<int> sleeps;
+  int oversleep = 0;  // extra milliseconds each sleep takes
+
+ private:
+  std::int64_t now_;
+};
+
+// Installs a clock for the life of the object.
+class ClockScope {
+ public:
+  explicit ClockScope(platform::Clock& clock) { platform::setClock(&clock); }
+  ~ClockScope() { platform::setClock(nullptr); }
+  ClockScope(const ClockScope&) = delete;
+  ClockScope& operator=(const ClockScope&) = delete;
+};
+
+}  // namespace testsupport
