@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "game/game.h"
@@ -22,6 +23,8 @@ struct OneKey {
   float* own;
   float* other;
 };
+
+void PrintTo(const OneKey& key, std::ostream* out) { *out << key.name; }
 
 class GetInputOneKey : public wingkeys::FlightTest, public ::testing::WithParamInterface<OneKey> {};
 
