@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform::testing {
 
@@ -37,5 +38,23 @@ struct Rgb {
 Rgb readPixel(int x, int y);
 // Saves the current display's back buffer as a BMP file.
 void saveFrame(const std::string& path);
+
+}  // namespace platform::testing
+
+namespace platform::testing {
+
+// One call of a 2D drawing or drawing-state operation, with its arguments as
+// passed (SetColor's integers, DrawLine's draw_last_pixel included).
+struct DrawCall {
+  std::string op;            // the operation's name, e.g. "DrawLine"
+  std::vector<double> args;  // in the order of the parameters
+  std::string text;          // DrawText's text, empty otherwise
+  bool operator==(const DrawCall&) const = default;
+};
+// While on, every call of SetColor, SetAlpha, SetBlend, SetLineWidth,
+// DrawLine, DrawRect, DrawOval and DrawText is appended to a record, and is
+// carried out as usual. Turning it on or off empties the record.
+void recordDrawCalls(bool on);
+const std::vector<DrawCall>& drawCalls();
 
 }  // namespace platform::testing
