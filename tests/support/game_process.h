@@ -1,0 +1,98 @@
+// Child processes for the real-window tests and the benchmark: the game, a
+// private X server, a bare SDL window. Spawned with fork/exec, their stderr
+// kept in memory, waited for with a time limit and never left behind: a
+// child is killed when its owner goes away, and when the test process dies.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+// How a child ended.
+struct ExitStatus {
+  bool exited = false;  // ended by exit(); otherwise killed by `signal`
+  int code = 0;         // exit status when `exited`
+  int signal = 0;       // terminating signal when not `exited`
+  std::string describe() const;
+};
+
+struct SpawnOptions {
+  // argv[0] is the program: a path, or a name looked up in PATH.
+  std::vector<std::string> argv;
+  // Working directory of the child; empty keeps this process's.
+  std::string workdir;
+  // Changes to this process's environment: a value sets the variable,
+  // nullopt removes it.
+  std::vector<std::pair<std::string, std::optional<std::string>>> env;
+  // A descriptor handed to the child, where it appears as descriptor 3;
+  // every other descriptor above 2 is closed in the child.
+  int passFd = -1;
+};
+
+class ChildProcess {
+ public:
+  // Starts the child. Throws std::runtime_error when it cannot be started
+  // (also when exec fails, with the reason).
+  explicit ChildProcess(const SpawnOptions& options);
+  // Kills the child if it still runs, and reaps it.
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+
+  // True until the child has ended (reaps it when it has).
+  bool running();
+  // Waits up to `timeout` for the child to end; its status, or nullopt if it
+  // is still running.
+  std::optional<ExitStatus> waitFor(std::chrono::milliseconds timeout);
+  // How it ended, once it has.
+  const std::optional<ExitStatus>& status() const { return status_; }
+
+  void sendSignal(int signal);
+  // SIGTERM, then SIGKILL if it has not ended within `grace`.
+  ExitStatus stop(std::chrono::milliseconds grace = std::chrono::seconds(5));
+
+  // Everything the child wrote to its stderr so far.
+  std::string stderrText() const;
+
+  // The number of times the child has blocked (slept or waited for I/O) so
+  // far, from /proc: a progress meter for a program whose every frame sleeps.
+  // -1 once it has ended.
+  long blockedCount() const;
+  // Waits until the child has blocked `times` more times than now, which
+  // shows that it keeps running its loop. False if it ended first or
+  // `timeout` ran out.
+  bool waitForProgress(long times, std::chrono::milliseconds timeout);
+
+ private:
+  pid_t pid_ = -1;
+  int stderrFd_ = -1;
+  std::optional<ExitStatus> status_;
+};
+
+// The game as the tests start it: QB_GAME_BINARY on the given display.
+struct GameLaunch {
+  // DISPLAY for the game; nullopt leaves DISPLAY unset.
+  std::optional<std::string> display;
+  std::vector<std::string> args;  // command-line arguments after the program
+  std::string workdir;            // empty: this process's working directory
+  // Further environment changes, applied after DISPLAY.
+  std::vector<std::pair<std::string, std::optional<std::string>>> env;
+};
+
+// Spawn options for the game. Variables that would steer SDL away from the
+// X server named in DISPLAY (SDL_VIDEODRIVER, WAYLAND_DISPLAY) are removed
+// unless `launch.env` sets them again.
+SpawnOptions gameSpawnOptions(const GameLaunch& launch);
+
+// Full path of `program` as exec would find it through PATH ("" if absent).
+std::string findInPath(const std::string& program);
+
+}  // namespace testsupport

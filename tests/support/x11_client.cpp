@@ -1,0 +1,459 @@
+#include "support/x11_client.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/Xproto.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/shmproto.h>
+#include <X11/extensions/record.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <thread>
+
+namespace testsupport {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Xlib's default error handler ends the process; a test must survive asking
+// about a window that has just gone away. Requests whose failure matters
+// are checked with `succeeds`.
+int lastError = 0;
+int recordError(::Display*, XErrorEvent* event) {
+  lastError = event->error_code;
+  return 0;
+}
+
+// Runs `request` and answers whether the server accepted it.
+template <typename Request>
+bool succeeds(::Display* dpy, Request&& request) {
+  XSync(dpy, False);
+  lastError = 0;
+  request();
+  XSync(dpy, False);
+  return lastError == 0;
+}
+
+// A whole window property as raw items; nullopt when it is not set.
+struct Property {
+  Atom type = 0;
+  int format = 0;
+  std::vector<unsigned char> bytes;  // format 8
+  std::vector<long> longs;           // format 32 (Xlib hands them out as longs)
+};
+
+std::optional<Property> readProperty(::Display* dpy, Window window, Atom name) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  int status = BadImplementation;
+  const bool ok = succeeds(dpy, [&] {
+    status = XGetWindowProperty(dpy, window, name, 0, 1 << 16, False, AnyPropertyType, &type,
+                                &format, &count, &after, &data);
+  });
+  if (!ok || status != Success || type == 0) {
+    if (data) XFree(data);
+    return std::nullopt;
+  }
+  Property p;
+  p.type = type;
+  p.format = format;
+  if (format == 8) {
+    p.bytes.assign(data, data + count);
+  } else if (format == 32) {
+    const auto* longs = reinterpret_cast<const long*>(data);
+    p.longs.assign(longs, longs + count);
+  }
+  XFree(data);
+  return p;
+}
+
+template <typename Predicate>
+bool waitUntil(std::chrono::milliseconds timeout, Predicate&& done) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+}  // namespace
+
+struct X11Client::Impl {
+  ::Display* dpy = nullptr;
+  Window root = 0;
+  std::map<Window, std::vector<std::string>> captions;
+
+  // The server's traffic as the programs see it, recorded on a connection
+  // of its own: FocusIn events delivered to each client, its keyboard state
+  // queries, and the frames put into each window.
+  struct FocusRecord {
+    int focusIns = 0;
+    bool queriedSinceFocusIn = false;
+    long presentsSinceQuery = 0;
+  };
+  ::Display* recordDpy = nullptr;
+  XRecordContext recordContext = 0;
+  bool recordStarted = false;
+  int shmOpcode = -1;
+  std::map<XID, FocusRecord> focusByClient;  // by the client's resource base
+  std::map<Window, XID> clientOfWindow;      // learnt from FocusIn events
+  std::map<Window, long> presents;
+
+  // Focus events and image requests both carry their window at byte 4.
+  static Window windowOf(const XRecordInterceptData* d) {
+    std::uint32_t id = 0;
+    if (d->data_len * 4 >= 8) std::memcpy(&id, d->data + 4, sizeof id);
+    return id;
+  }
+
+  static void recorded(XPointer closure, XRecordInterceptData* d) {
+    auto* self = reinterpret_cast<Impl*>(closure);
+    if (d->category == XRecordStartOfData) self->recordStarted = true;
+    if (d->data && d->data_len > 0) {
+      const int code = d->data[0];
+      if (d->category == XRecordFromServer && (code & 0x7f) == FocusIn) {
+        self->clientOfWindow[windowOf(d)] = d->id_base;
+        auto& r = self->focusByClient[d->id_base];
+        ++r.focusIns;
+        r.queriedSinceFocusIn = false;
+      } else if (d->category == XRecordFromClient && code == X_QueryKeymap) {
+        auto& r = self->focusByClient[d->id_base];
+        r.queriedSinceFocusIn = true;
+        r.presentsSinceQuery = 0;
+      } else if (d->category == XRecordFromClient &&
+                 (code == X_PutImage || code == self->shmOpcode)) {
+        const Window w = windowOf(d);
+        ++self->presents[w];
+        const auto client = self->clientOfWindow.find(w);
+        if (client != self->clientOfWindow.end()) {
+          ++self->focusByClient[client->second].presentsSinceQuery;
+        }
+      }
+    }
+    XRecordFreeData(d);
+  }
+
+  void startRecording(const std::string& display) {
+    recordDpy = XOpenDisplay(display.c_str());
+    if (!recordDpy) throw std::runtime_error("cannot open a second connection to " + display);
+    int event, error;
+    if (!XQueryExtension(dpy, "MIT-SHM", &shmOpcode, &event, &error)) shmOpcode = -1;
+    XRecordRange* ranges[3];
+    for (auto*& r : ranges) r = XRecordAllocRange();
+    ranges[0]->core_requests = {X_QueryKeymap, X_QueryKeymap};
+    ranges[0]->delivered_events = {FocusIn, FocusIn};
+    ranges[1]->core_requests = {X_PutImage, X_PutImage};
+    int count = 2;
+    if (shmOpcode > 0) {
+      ranges[2]->ext_requests.ext_major = {static_cast<unsigned char>(shmOpcode),
+                                           static_cast<unsigned char>(shmOpcode)};
+      ranges[2]->ext_requests.ext_minor = {X_ShmPutImage, X_ShmPutImage};
+      count = 3;
+    }
+    XRecordClientSpec clients = XRecordAllClients;  // those to come included
+    recordContext = XRecordCreateContext(dpy, 0, &clients, 1, ranges, count);
+    for (auto* r : ranges) XFree(r);
+    XSync(dpy, False);
+    if (!recordContext ||
+        !XRecordEnableContextAsync(recordDpy, recordContext, recorded,
+                                   reinterpret_cast<XPointer>(this)) ||
+        !waitUntil(std::chrono::seconds(30), [&] {
+          XRecordProcessReplies(recordDpy);
+          return recordStarted;
+        })) {
+      throw std::runtime_error("cannot record the X server's traffic on " + display);
+    }
+  }
+
+  void stopRecording() {
+    if (recordContext) {
+      XRecordDisableContext(dpy, recordContext);
+      XRecordFreeContext(dpy, recordContext);
+      XSync(dpy, False);
+    }
+    if (recordDpy) XCloseDisplay(recordDpy);
+  }
+
+  // What the recording says of the program that owns `window`.
+  FocusRecord focusOf(Window window) {
+    XRecordProcessReplies(recordDpy);
+    const auto client = clientOfWindow.find(window);
+    if (client == clientOfWindow.end()) return {};
+    return focusByClient[client->second];
+  }
+
+  Atom atom(const char* name) { return XInternAtom(dpy, name, False); }
+
+  void noteCaption(Window window, const std::string& caption) {
+    auto& seen = captions[window];
+    if (!caption.empty() && (seen.empty() || seen.back() != caption)) seen.push_back(caption);
+  }
+
+  unsigned keycode(const std::string& name) {
+    const KeySym sym = XStringToKeysym(name.c_str());
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(dpy, sym);
+    if (code == 0) throw std::runtime_error("no key for keysym " + name);
+    return code;
+  }
+};
+
+X11Client::X11Client(const std::string& display) : impl_(std::make_unique<Impl>()) {
+  XSetErrorHandler(recordError);
+  impl_->dpy = XOpenDisplay(display.c_str());
+  if (!impl_->dpy) throw std::runtime_error("cannot connect to X display " + display);
+  impl_->root = DefaultRootWindow(impl_->dpy);
+  int event, error, major, minor;
+  if (!XTestQueryExtension(impl_->dpy, &event, &error, &major, &minor)) {
+    throw std::runtime_error("the X server on " + display + " has no XTEST extension");
+  }
+  // Creation of every top-level window, so that its first caption is seen.
+  XSelectInput(impl_->dpy, impl_->root, SubstructureNotifyMask);
+  XSync(impl_->dpy, False);
+  try {
+    impl_->startRecording(display);
+  } catch (...) {
+    impl_->stopRecording();
+    XCloseDisplay(impl_->dpy);
+    throw;
+  }
+}
+
+X11Client::~X11Client() {
+  impl_->stopRecording();
+  XCloseDisplay(impl_->dpy);
+}
+
+void X11Client::handleEvents() {
+  ::Display* dpy = impl_->dpy;
+  const Atom wmName = XA_WM_NAME;
+  const Atom netWmName = impl_->atom("_NET_WM_NAME");
+  while (XPending(dpy) > 0) {
+    XEvent event;
+    XNextEvent(dpy, &event);
+    if (event.type == CreateNotify && event.xcreatewindow.parent == impl_->root) {
+      const Window w = event.xcreatewindow.window;
+      // Watch its captions from now on, then read the one it has already.
+      if (succeeds(dpy, [&] { XSelectInput(dpy, w, PropertyChangeMask); })) {
+        impl_->noteCaption(w, caption(w));
+      }
+    } else if (event.type == PropertyNotify &&
+               (event.xproperty.atom == wmName || event.xproperty.atom == netWmName)) {
+      impl_->noteCaption(event.xproperty.window, caption(event.xproperty.window));
+    }
+  }
+}
+
+std::optional<XWindow> X11Client::waitForWindow(pid_t pid, std::chrono::milliseconds timeout) {
+  ::Display* dpy = impl_->dpy;
+  const Atom pidAtom = impl_->atom("_NET_WM_PID");
+  std::optional<XWindow> found;
+  waitUntil(timeout, [&] {
+    handleEvents();
+    Window rootReturn, parent;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(dpy, impl_->root, &rootReturn, &parent, &children, &count)) return false;
+    for (unsigned i = 0; i < count && !found; ++i) {
+      const auto p = readProperty(dpy, children[i], pidAtom);
+      if (p && p->format == 32 && !p->longs.empty() && p->longs[0] == pid) found = children[i];
+    }
+    if (children) XFree(children);
+    return found.has_value();
+  });
+  return found;
+}
+
+bool X11Client::waitMapped(XWindow window, std::chrono::milliseconds timeout) {
+  return waitUntil(timeout, [&] {
+    XWindowAttributes a;
+    if (!succeeds(impl_->dpy, [&] { XGetWindowAttributes(impl_->dpy, window, &a); })) {
+      return true;  // gone: no point waiting
+    }
+    return a.map_state == IsViewable;
+  }) && exists(window);
+}
+
+bool X11Client::exists(XWindow window) {
+  XWindowAttributes a;
+  return succeeds(impl_->dpy, [&] { XGetWindowAttributes(impl_->dpy, window, &a); });
+}
+
+std::string X11Client::caption(XWindow window) {
+  for (const Atom name : {impl_->atom("_NET_WM_NAME"), static_cast<Atom>(XA_WM_NAME)}) {
+    const auto p = readProperty(impl_->dpy, window, name);
+    if (p && p->format == 8) return std::string(p->bytes.begin(), p->bytes.end());
+  }
+  return "";
+}
+
+std::vector<std::string> X11Client::captionHistory(XWindow window) {
+  handleEvents();
+  return impl_->captions[window];
+}
+
+Rect X11Client::clientArea(XWindow window) {
+  ::Display* dpy = impl_->dpy;
+  XWindowAttributes a{};
+  int x = -1, y = -1;
+  Window child;
+  succeeds(dpy, [&] {
+    XGetWindowAttributes(dpy, window, &a);
+    XTranslateCoordinates(dpy, window, impl_->root, 0, 0, &x, &y, &child);
+  });
+  return {x, y, a.width, a.height};
+}
+
+SizeHints X11Client::sizeHints(XWindow window) {
+  XSizeHints hints{};
+  long supplied = 0;
+  SizeHints result;
+  if (!XGetWMNormalHints(impl_->dpy, window, &hints, &supplied)) return result;
+  if (hints.flags & PMinSize) result.minSize = std::make_pair(hints.min_width, hints.min_height);
+  if (hints.flags & PMaxSize) result.maxSize = std::make_pair(hints.max_width, hints.max_height);
+  return result;
+}
+
+std::optional<MotifHints> X11Client::motifHints(XWindow window) {
+  const auto p = readProperty(impl_->dpy, window, impl_->atom("_MOTIF_WM_HINTS"));
+  if (!p || p->format != 32 || p->longs.size() < 5) return std::nullopt;
+  MotifHints h;
+  h.flags = static_cast<unsigned long>(p->longs[0]);
+  h.functions = static_cast<unsigned long>(p->longs[1]);
+  h.decorations = static_cast<unsigned long>(p->longs[2]);
+  h.inputMode = p->longs[3];
+  h.status = static_cast<unsigned long>(p->longs[4]);
+  return h;
+}
+
+std::vector<std::string> X11Client::protocols(XWindow window) {
+  std::vector<std::string> names;
+  Atom* atoms = nullptr;
+  int count = 0;
+  if (!XGetWMProtocols(impl_->dpy, window, &atoms, &count)) return names;
+  for (int i = 0; i < count; ++i) {
+    char* name = XGetAtomName(impl_->dpy, atoms[i]);
+    if (name) {
+      names.emplace_back(name);
+      XFree(name);
+    }
+  }
+  XFree(atoms);
+  return names;
+}
+
+bool X11Client::focus(XWindow window, std::chrono::milliseconds timeout) {
+  ::Display* dpy = impl_->dpy;
+  Window focused = 0;
+  int revert = 0;
+  XGetInputFocus(dpy, &focused, &revert);
+  // With no window manager SDL gives its new window the focus itself; then
+  // there is nothing to set, only its FocusIn to see taken.
+  const int before = impl_->focusOf(window).focusIns;
+  const bool set = focused != window;
+  if (set &&
+      !succeeds(dpy, [&] { XSetInputFocus(dpy, window, RevertToPointerRoot, CurrentTime); })) {
+    throw std::runtime_error("cannot give the window the focus");
+  }
+  // SDL hands the focus change on to the program within the pass of the
+  // query, or at the next one when the query came while the window opened;
+  // a frame presented after the query shows that this pass has ended.
+  return waitUntil(timeout, [&] {
+    const auto r = impl_->focusOf(window);
+    return r.focusIns > (set ? before : 0) && r.queriedSinceFocusIn && r.presentsSinceQuery >= 2;
+  });
+}
+
+long X11Client::presentCount(XWindow window) {
+  XRecordProcessReplies(impl_->recordDpy);
+  return impl_->presents[window];
+}
+
+bool X11Client::waitForPresents(XWindow window, long frames, std::chrono::milliseconds timeout) {
+  const long start = presentCount(window);
+  return waitUntil(timeout, [&] { return presentCount(window) >= start + frames; });
+}
+
+void X11Client::pressKey(const std::string& keysym) {
+  XTestFakeKeyEvent(impl_->dpy, impl_->keycode(keysym), True, CurrentTime);
+  XSync(impl_->dpy, False);
+}
+
+void X11Client::releaseKey(const std::string& keysym) {
+  XTestFakeKeyEvent(impl_->dpy, impl_->keycode(keysym), False, CurrentTime);
+  XSync(impl_->dpy, False);
+}
+
+bool X11Client::requestClose(XWindow window) {
+  const auto listed = protocols(window);
+  if (std::find(listed.begin(), listed.end(), "WM_DELETE_WINDOW") == listed.end()) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = impl_->atom("WM_PROTOCOLS");
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(impl_->atom("WM_DELETE_WINDOW"));
+  event.xclient.data.l[1] = CurrentTime;
+  return succeeds(impl_->dpy,
+                  [&] { XSendEvent(impl_->dpy, window, False, NoEventMask, &event); });
+}
+
+Image X11Client::grab(XWindow window) {
+  ::Display* dpy = impl_->dpy;
+  Image image;
+  XWindowAttributes a{};
+  XImage* x = nullptr;
+  succeeds(dpy, [&] {
+    if (XGetWindowAttributes(dpy, window, &a)) {
+      x = XGetImage(dpy, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    }
+  });
+  if (!x) return image;
+  // Each channel's mask gives its place and width in the pixel value.
+  auto channel = [](unsigned long pixel, unsigned long mask) {
+    if (mask == 0) return std::uint8_t{0};
+    int shift = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    const unsigned long max = mask >> shift;
+    return static_cast<std::uint8_t>((((pixel & mask) >> shift) * 255 + max / 2) / max);
+  };
+  image.width = x->width;
+  image.height = x->height;
+  image.rgb.reserve(static_cast<size_t>(image.width) * image.height * 3);
+  for (int row = 0; row < x->height; ++row) {
+    for (int col = 0; col < x->width; ++col) {
+      const unsigned long pixel = XGetPixel(x, col, row);
+      image.rgb.push_back(channel(pixel, x->red_mask));
+      image.rgb.push_back(channel(pixel, x->green_mask));
+      image.rgb.push_back(channel(pixel, x->blue_mask));
+    }
+  }
+  XDestroyImage(x);
+  return image;
+}
+
+bool savePng(const Image& image, const std::string& path) {
+  if (image.width <= 0 || image.height <= 0) return false;
+  std::error_code ec;
+  const auto folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_RGB;
+  const bool ok = png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(),
+                                          image.width * 3, nullptr) != 0;
+  png_image_free(&png);
+  return ok;
+}
+
+}  // namespace testsupport

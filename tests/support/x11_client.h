@@ -1,0 +1,118 @@
+// An X client that looks at the game's window from outside, as a window
+// manager or a person would: finds it, reads its caption, geometry and
+// window-manager hints, types keys into it through the X server (XTEST),
+// asks it to close, and grabs its pixels.
+//
+// Xlib's headers stay out of this header: their macros (None, Status, Bool,
+// KeyPress) clash with other code.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+using XWindow = unsigned long;  // an X window id
+
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+// WM_NORMAL_HINTS: a size limit is present only when the window set it.
+struct SizeHints {
+  std::optional<std::pair<int, int>> minSize;
+  std::optional<std::pair<int, int>> maxSize;
+};
+
+// _MOTIF_WM_HINTS, the five fields as set.
+struct MotifHints {
+  unsigned long flags = 0, functions = 0, decorations = 0;
+  long inputMode = 0;
+  unsigned long status = 0;
+
+  static constexpr unsigned long kFunctionsFlag = 1, kDecorationsFlag = 2;
+  static constexpr unsigned long kFuncAll = 1, kFuncResize = 2, kFuncMove = 4,
+                                 kFuncMinimize = 8, kFuncMaximize = 16, kFuncClose = 32;
+  static constexpr unsigned long kDecorAll = 1, kDecorMinimize = 32, kDecorMaximize = 64;
+};
+
+// Pixels as 8-bit R, G, B triples, row by row from the top.
+struct Image {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+};
+
+// Writes `image` as a PNG file, creating the folder if needed. False on failure.
+bool savePng(const Image& image, const std::string& path);
+
+class X11Client {
+ public:
+  // Connects to `display` (":N"). Throws std::runtime_error if it cannot.
+  // From then on notes the caption of every top-level window created, for
+  // captionHistory().
+  explicit X11Client(const std::string& display);
+  ~X11Client();
+  X11Client(const X11Client&) = delete;
+  X11Client& operator=(const X11Client&) = delete;
+
+  // Waits for a top-level window that names `pid` as its owner
+  // (_NET_WM_PID). nullopt on timeout.
+  std::optional<XWindow> waitForWindow(pid_t pid, std::chrono::milliseconds timeout);
+  // Waits until `window` is mapped and viewable. False on timeout or when
+  // the window is gone.
+  bool waitMapped(XWindow window, std::chrono::milliseconds timeout);
+  bool exists(XWindow window);
+
+  // The caption a window manager shows: _NET_WM_NAME, else WM_NAME.
+  std::string caption(XWindow window);
+  // Every caption `window` has had since it was created (as far as this
+  // client saw it), oldest first, repeats collapsed.
+  std::vector<std::string> captionHistory(XWindow window);
+
+  // The client area in root-window coordinates.
+  Rect clientArea(XWindow window);
+  SizeHints sizeHints(XWindow window);
+  std::optional<MotifHints> motifHints(XWindow window);
+  // The atoms named in WM_PROTOCOLS.
+  std::vector<std::string> protocols(XWindow window);
+
+  // Gives `window` the keyboard focus, as a window manager does on a click
+  // (there is none; SDL then focuses its new window itself), and waits until
+  // the window's program has taken it. SDL reads the keyboard's state from
+  // the server (QueryKeymap) when it takes a focus change, and keys pressed
+  // before that may be dropped; this client records the server's traffic to
+  // see that read. False when it was not seen within `timeout`.
+  bool focus(XWindow window, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+  // Frames put into `window` (PutImage, ShmPutImage) since this client
+  // connected, as the server saw them.
+  long presentCount(XWindow window);
+  // Waits until `frames` more frames have been put into `window`: shows that
+  // its program is running its frame loop. False on timeout.
+  bool waitForPresents(XWindow window, long frames, std::chrono::milliseconds timeout);
+
+  // Presses or releases the key of an X keysym name ("Escape", "z") on the
+  // server's keyboard, as a person typing would.
+  void pressKey(const std::string& keysym);
+  void releaseKey(const std::string& keysym);
+
+  // Sends WM_DELETE_WINDOW as a window manager does for the close box.
+  // False (and nothing sent) when the window does not list it in WM_PROTOCOLS.
+  bool requestClose(XWindow window);
+
+  // The window's pixels; an empty image when it cannot be read.
+  Image grab(XWindow window);
+
+ private:
+  struct Impl;
+  void handleEvents();
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace testsupport

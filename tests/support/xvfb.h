@@ -1,0 +1,33 @@
+// A private X server for one test or one benchmark run: Xvfb on a display
+// number that it picks itself, reachable only through its local socket.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace testsupport {
+
+class ChildProcess;
+
+class Xvfb {
+ public:
+  // Starts Xvfb with a 1024x768 24-bit screen and waits until it listens.
+  // Throws std::runtime_error, with what the server said, when it cannot.
+  Xvfb();
+  // Stops the server.
+  ~Xvfb();
+  Xvfb(const Xvfb&) = delete;
+  Xvfb& operator=(const Xvfb&) = delete;
+
+  // The DISPLAY value for clients of this server, ":N".
+  const std::string& display() const { return display_; }
+
+  // A DISPLAY value naming a display number that no server listens on.
+  static std::string unusedDisplay();
+
+ private:
+  std::unique_ptr<ChildProcess> server_;
+  std::string display_;
+};
+
+}  // namespace testsupport
