@@ -103,6 +103,24 @@ TEST_F(DrawBird, CoordinatesAreWorkedOutInDoubleAndRoundedOnce) {
             static_cast<float>(game::targetright + game::rightcountt) + 20.0f);
 }
 
+TEST_F(DrawBird, OnlyTheBirdSetsAlphaBlendAndWidthTheOthersSetTheirColour) {
+  platform::testing::recordDrawCalls(true);
+  game::drawScreen();
+  std::vector<DrawCall> settings;
+  for (const DrawCall& call : drawCalls()) {
+    if (call.op.rfind("Set", 0) == 0) settings.push_back(call);
+  }
+  const std::vector<DrawCall> expected = {
+      {"SetColor", {255, 255, 255}, ""},  // drawBird
+      {"SetAlpha", {1}, ""},
+      {"SetBlend", {platform::ALPHABLEND}, ""},
+      {"SetLineWidth", {3}, ""},
+      {"SetColor", {255, 0, 0}, ""},      // drawFatigue
+      {"SetColor", {255, 255, 255}, ""},  // drawFlapStats
+  };
+  EXPECT_EQ(settings, expected);
+}
+
 TEST_F(DrawBird, FirstFrameHasTheHeadAtTheBottomEdgeAndAOneWideSpine) {
   game::drawScreen();
   const auto frame = captureFrame();
