@@ -1,7 +1,6 @@
 #include "platform/draw2d.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -86,7 +85,7 @@ double firstCovered(double e) { return std::ceil(e - 0.5); }
 // Fills the convex polygon `poly` (in surface coordinates, pixel centres at
 // half-integers) as one batch of row spans. Only rows and columns of the
 // surface are visited, so any finite coordinates are safe.
-void fillConvex(Display& d, const std::vector<Point>& poly) {
+void fillConvex(const Display& d, const std::vector<Point>& poly) {
   if (poly.size() < 3) return;
   double top = poly[0].y, bottom = poly[0].y;
   for (const Point& p : poly) {
@@ -125,7 +124,7 @@ void fillConvex(Display& d, const std::vector<Point>& poly) {
 }
 
 // Draws the pixels at `points` (already inside the surface) as one batch.
-void plot(Display& d, const std::vector<SDL_Point>& points) {
+void plot(const Display& d, const std::vector<SDL_Point>& points) {
   if (!points.empty() && prepare(d.renderer)) {
     SDL_RenderDrawPoints(d.renderer, points.data(), static_cast<int>(points.size()));
   }
@@ -167,7 +166,7 @@ bool clipToGuard(const Display& d, Point& a, Point& b) {
 }
 
 // One pixel thin line from pixel to pixel, the end pixel left out.
-void thinLine(Display& d, Point a, Point b) {
+void thinLine(const Display& d, Point a, Point b) {
   if (!clipToGuard(d, a, b)) return;
   int x = static_cast<int>(pixelOf(a.x)), y = static_cast<int>(pixelOf(a.y));
   const int x1 = static_cast<int>(pixelOf(b.x)), y1 = static_cast<int>(pixelOf(b.y));
@@ -194,7 +193,7 @@ void thinLine(Display& d, Point a, Point b) {
 // The four-cornered band of width w: w across horizontally with horizontal
 // ends for lines steeper than 45 degrees, w across vertically with vertical
 // ends otherwise.
-void band(Display& d, double x, double y, double x2, double y2, double w) {
+void band(const Display& d, double x, double y, double x2, double y2, double w) {
   const double h = w / 2;
   // From line coordinates (pixel middles) to surface coordinates.
   x += 0.5;
