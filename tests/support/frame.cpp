@@ -26,7 +26,7 @@ constexpr int kLinePitch = 10;
 // The rows of one cell as drawn: bit 7 is the cell's leftmost column.
 using CellRows = std::array<std::uint8_t, font::kCellHeight>;
 
-CellRows cellAt(const Image& image, int x, int y, Rgb colour) {
+CellRows cellAt(const Picture& image, int x, int y, Rgb colour) {
   CellRows rows{};
   for (int row = 0; row < font::kCellHeight; ++row) {
     for (int col = 0; col < font::kCellWidth; ++col) {
@@ -75,13 +75,13 @@ char matchCell(const CellRows& drawn, int above) {
   return best < 0 ? '?' : static_cast<char>(best);
 }
 
-int cellCount(const Image& image, int x, int cells) {
+int cellCount(const Picture& image, int x, int cells) {
   return cells > 0 ? cells : std::max(0, (image.width - x) / font::kCellWidth);
 }
 
 // One line, untrimmed; `above` is the untrimmed line 10 pixels higher, or
 // nullptr when that is not known.
-std::string readLine(const Image& image, int x, int y, Rgb colour, int cells,
+std::string readLine(const Picture& image, int x, int y, Rgb colour, int cells,
                      const std::string* above) {
   std::string line;
   for (int i = 0; i < cells; ++i) {
@@ -113,14 +113,14 @@ TestClock testClock;
 
 }  // namespace
 
-Rgb Image::at(int x, int y) const {
+Rgb Picture::at(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return {-1, -1, -1};
   return pixels[static_cast<std::size_t>(y) * width + x];
 }
 
-Image Image::fromRgbBytes(int width, int height, const std::uint8_t* rgb, int stride) {
+Picture Picture::fromRgbBytes(int width, int height, const std::uint8_t* rgb, int stride) {
   if (stride == 0) stride = width * 3;
-  Image image{width, height, {}};
+  Picture image{width, height, {}};
   image.pixels.reserve(static_cast<std::size_t>(width) * height);
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* row = rgb + static_cast<std::size_t>(y) * stride;
@@ -129,8 +129,8 @@ Image Image::fromRgbBytes(int width, int height, const std::uint8_t* rgb, int st
   return image;
 }
 
-Image captureFrame() {
-  Image image;
+Picture captureFrame() {
+  Picture image;
   // The display's size: pixels outside it read as {-1, -1, -1}.
   while (platform::testing::readPixel(image.width, 0).r >= 0) ++image.width;
   while (platform::testing::readPixel(0, image.height).r >= 0) ++image.height;
@@ -148,7 +148,7 @@ char pixelChar(Rgb pixel) {
   return '+';
 }
 
-std::string picture(const Image& image, int x0, int y0, int x1, int y1) {
+std::string picture(const Picture& image, int x0, int y0, int x1, int y1) {
   std::string out;
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) out += pixelChar(image.at(x, y));
@@ -157,7 +157,7 @@ std::string picture(const Image& image, int x0, int y0, int x1, int y1) {
   return out;
 }
 
-int countPixels(const Image& image, Rgb colour, int x0, int y0, int x1, int y1) {
+int countPixels(const Picture& image, Rgb colour, int x0, int y0, int x1, int y1) {
   int count = 0;
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) count += image.at(x, y) == colour;
@@ -165,11 +165,11 @@ int countPixels(const Image& image, Rgb colour, int x0, int y0, int x1, int y1) 
   return count;
 }
 
-std::string readText(const Image& image, int x, int y, Rgb colour, int cells) {
+std::string readText(const Picture& image, int x, int y, Rgb colour, int cells) {
   return trimmed(readLine(image, x, y, colour, cellCount(image, x, cells), nullptr));
 }
 
-std::vector<std::string> readColumn(const Image& image, int x, int y, int count, Rgb colour,
+std::vector<std::string> readColumn(const Picture& image, int x, int y, int count, Rgb colour,
                                     int cells) {
   cells = cellCount(image, x, cells);
   std::vector<std::string> lines;

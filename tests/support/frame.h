@@ -22,7 +22,7 @@ constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kRed{255, 0, 0};
 
 // An RGB picture, row by row from the top left.
-struct Image {
+struct Picture {
   int width = 0;
   int height = 0;
   std::vector<Rgb> pixels;
@@ -32,11 +32,11 @@ struct Image {
 
   // From tightly packed or padded 8-bit R, G, B triples (`stride` bytes per
   // row, 0 for width * 3), as a screenshot of the window delivers them.
-  static Image fromRgbBytes(int width, int height, const std::uint8_t* rgb, int stride = 0);
+  static Picture fromRgbBytes(int width, int height, const std::uint8_t* rgb, int stride = 0);
 };
 
 // The current display's back buffer.
-Image captureFrame();
+Picture captureFrame();
 
 // A pixel as it shows in `picture`: '#' white, 'r' red, '.' black, '+' any
 // other colour.
@@ -44,10 +44,10 @@ char pixelChar(Rgb pixel);
 
 // The pixels of the rectangle [x0, x1) by [y0, y1) as lines of pixelChar,
 // for messages that show a person what was drawn.
-std::string picture(const Image& image, int x0, int y0, int x1, int y1);
+std::string picture(const Picture& image, int x0, int y0, int x1, int y1);
 
 // Number of pixels of `colour` in the rectangle [x0, x1) by [y0, y1).
-int countPixels(const Image& image, Rgb colour, int x0, int y0, int x1, int y1);
+int countPixels(const Picture& image, Rgb colour, int x0, int y0, int x1, int y1);
 
 // Reads the line of text whose first cell has its top left corner at (x, y),
 // taking pixels of `colour` as lit: up to `cells` characters (0: as many as
@@ -55,12 +55,12 @@ int countPixels(const Image& image, Rgb colour, int x0, int y0, int x1, int y1);
 // Whatever lies above the line is unknown, so pixels on the cell rows that a
 // line 10 pixels higher reaches are allowed to be lit in addition to the
 // glyph's own.
-std::string readText(const Image& image, int x, int y, Rgb colour = kWhite, int cells = 0);
+std::string readText(const Picture& image, int x, int y, Rgb colour = kWhite, int cells = 0);
 
 // Reads `count` lines laid out 10 pixels apart from (x, y) down, as the
 // statistics column is. Each line is read knowing the glyphs of the line
 // above, whose lowest rows share pixel rows with its top.
-std::vector<std::string> readColumn(const Image& image, int x, int y, int count,
+std::vector<std::string> readColumn(const Picture& image, int x, int y, int count,
                                     Rgb colour = kWhite, int cells = 0);
 
 // A test with a 640 by 480 offscreen display open, the platform's drawing

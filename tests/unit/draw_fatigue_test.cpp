@@ -11,7 +11,7 @@ namespace {
 
 using testsupport::captureFrame;
 using testsupport::countPixels;
-using testsupport::Image;
+using testsupport::Picture;
 using testsupport::kRed;
 using testsupport::kWhite;
 using testsupport::picture;
@@ -23,10 +23,10 @@ TEST_P(FatigueBar, IsTenWideAndFatigueTallUnderTheText) {
   const int fatigue = GetParam();
   game::drawScreen();  // the first frame draws the spine thinner than later ones
   game::drawScreen();
-  const Image without = captureFrame();
+  const Picture without = captureFrame();
   game::fatigue = fatigue;
   game::drawScreen();
-  const Image with = captureFrame();
+  const Picture with = captureFrame();
   SCOPED_TRACE(picture(with, 0, 0, 16, fatigue + 2));
   // The frame is the frame without the bar, except that the bar's pixels
   // (columns 0 to 9, rows 0 to fatigue - 1) not lit by the text are red.

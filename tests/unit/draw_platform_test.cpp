@@ -20,7 +20,7 @@ namespace {
 using namespace platform;
 using testsupport::captureFrame;
 using testsupport::countPixels;
-using testsupport::Image;
+using testsupport::Picture;
 using testsupport::kBlack;
 using testsupport::kRed;
 using testsupport::kWhite;
@@ -32,7 +32,7 @@ using Draw2d = testsupport::OffscreenFrame;
 using Pixels = std::set<std::pair<int, int>>;
 
 // The pixels of the window that are not black.
-Pixels drawnPixels(const Image& image) {
+Pixels drawnPixels(const Picture& image) {
   Pixels drawn;
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
@@ -59,7 +59,7 @@ TEST_F(Draw2d, NewDisplayDrawsOpaqueWhiteMaskedOneWideLines) {
   DrawRect(40, 40, 2, 2);
   Pixels expected = rectPixels(10, 10, 20, 11);
   for (const auto& p : rectPixels(30, 30, 32, 32)) expected.insert(p);
-  const Image frame = captureFrame();
+  const Picture frame = captureFrame();
   EXPECT_EQ(drawnPixels(frame), expected);
   EXPECT_EQ(frame.at(30, 30), kWhite);
 }
@@ -76,7 +76,7 @@ TEST_F(Draw2d, AlphaBlendMixesByAlpha) {
   DrawRect(20, 0, 10, 10);
   SetAlpha(0.0f);
   DrawRect(40, 0, 10, 10);
-  const Image frame = captureFrame();
+  const Picture frame = captureFrame();
   EXPECT_EQ(frame.at(5, 5), (Rgb{10, 200, 30}));  // alpha 1: exactly the colour
   const Rgb half = frame.at(25, 5);                // white half over red
   EXPECT_EQ(half.r, 255);
@@ -94,7 +94,7 @@ TEST_F(Draw2d, StateLastsThroughClsAndFlipAndIsResetByANewDisplay) {
   Flip(-1);
   Cls();
   DrawLine(100, 100, 100, 110, 0);
-  Image frame = captureFrame();
+  Picture frame = captureFrame();
   EXPECT_EQ(drawnPixels(frame), rectPixels(99, 100, 102, 110));  // still 3 wide
   const Rgb mixed = frame.at(100, 105);  // still half of the colour over black
   EXPECT_NEAR(mixed.r, 5, 1);
@@ -153,7 +153,7 @@ TEST_P(Bands, AreThreeAcrossWithCutEndsAndTheLastPixel) {
   const BandCase& c = GetParam();
   SetLineWidth(3);
   DrawLine(c.x, c.y, c.x2, c.y2, 1);
-  const Image frame = captureFrame();
+  const Picture frame = captureFrame();
   SCOPED_TRACE(picture(frame, static_cast<int>(std::min(c.x, c.x2)) - 3,
                        static_cast<int>(std::min(c.y, c.y2)) - 3,
                        static_cast<int>(std::max(c.x, c.x2)) + 4,
@@ -203,7 +203,7 @@ TEST_F(Draw2d, HalfAlphaBandIsEvenWithNoSeams) {
   SetAlpha(0.5f);
   SetLineWidth(3);
   DrawLine(50, 50, 70, 83, 1);
-  const Image frame = captureFrame();
+  const Picture frame = captureFrame();
   const Pixels drawn = drawnPixels(frame);
   ASSERT_FALSE(drawn.empty());
   const Rgb grey = frame.at(50, 50);
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Draw2d, HeadOvalIsTheTwelveSidedDiscInItsBox) {
   DrawOval(316, 472, 8, 8);
-  const Image frame = captureFrame();
+  const Picture frame = captureFrame();
   EXPECT_EQ(picture(frame, 315, 471, 325, 480),
             "..........\n"
             "...####...\n"
@@ -252,7 +252,7 @@ TEST_F(Draw2d, HeadOvalIsTheTwelveSidedDiscInItsBox) {
 
 TEST_F(Draw2d, LargerOvalFillsItsBoxSymmetrically) {
   DrawOval(100, 100, 40, 20);
-  const Image frame = captureFrame();
+  const Picture frame = captureFrame();
   const Pixels drawn = drawnPixels(frame);
   for (const auto& [x, y] : drawn) {
     EXPECT_TRUE(x >= 100 && x < 140 && y >= 100 && y < 120) << x << "," << y;
@@ -281,7 +281,7 @@ Pixels glyphPixels(const std::string& text, int x, int y) {
 
 TEST_F(Draw2d, TextLightsTheGlyphPixelsOfEightWideCells) {
   DrawText("AB", 8, 20);
-  const Image frame = captureFrame();
+  const Picture frame = captureFrame();
   EXPECT_EQ(drawnPixels(frame), glyphPixels("AB", 8, 20));
   EXPECT_EQ(testsupport::readText(frame, 8, 20), "AB");
 }
@@ -305,7 +305,7 @@ TEST_F(Draw2d, TextTakesColourAndAlphaAndLeavesUnlitPixelsAlone) {
   SetColor(255, 255, 255);
   SetAlpha(0.5f);
   DrawText("Hg", 0, 20);
-  const Image frame = captureFrame();
+  const Picture frame = captureFrame();
   const Pixels lit = glyphPixels("Hg", 0, 0);
   const Pixels litHalf = glyphPixels("Hg", 0, 20);
   for (int y = 0; y < 40; ++y) {
