@@ -94,7 +94,7 @@ struct X11Client::Impl {
 
   // The server's traffic as the programs see it, recorded on a connection
   // of its own: FocusIn events delivered to each client, its keyboard state
-  // queries, and the frames put into each window.
+  // queries, the frames put into each window and the captions set on it.
   struct FocusRecord {
     int focusIns = 0;
     bool queriedSinceFocusIn = false;
@@ -107,6 +107,7 @@ struct X11Client::Impl {
   std::map<XID, FocusRecord> focusByClient;  // by the client's resource base
   std::map<Window, XID> clientOfWindow;      // learnt from FocusIn events
   std::map<Window, long> presents;
+  Atom wmName = XA_WM_NAME, netWmName = 0;
 
   // Focus events and image requests both carry their window at byte 4.
   static Window windowOf(const XRecordInterceptData* d) {
@@ -129,6 +130,8 @@ struct X11Client::Impl {
         auto& r = self->focusByClient[d->id_base];
         r.queriedSinceFocusIn = true;
         r.presentsSinceQuery = 0;
+      } else if (d->category == XRecordFromClient && code == X_ChangeProperty) {
+        self->noteCaptionChange(d);
       } else if (d->category == XRecordFromClient &&
                  (code == X_PutImage || code == self->shmOpcode)) {
         const Window w = windowOf(d);
@@ -142,22 +145,39 @@ struct X11Client::Impl {
     XRecordFreeData(d);
   }
 
+  // A ChangeProperty request that replaces WM_NAME or _NET_WM_NAME.
+  void noteCaptionChange(const XRecordInterceptData* d) {
+    const size_t size = d->data_len * 4;
+    if (size < sizeof(xChangePropertyReq)) return;
+    xChangePropertyReq req;
+    static_assert(sizeof req == sz_xChangePropertyReq);
+    std::memcpy(&req, d->data, sizeof req);
+    if (req.mode != PropModeReplace || req.format != 8) return;
+    if (req.property != wmName && req.property != netWmName) return;
+    const size_t length = req.nUnits;
+    if (sizeof req + length > size) return;
+    const char* text = reinterpret_cast<const char*>(d->data) + sizeof req;
+    noteCaption(req.window, std::string(text, length));
+  }
+
   void startRecording(const std::string& display) {
     recordDpy = XOpenDisplay(display.c_str());
     if (!recordDpy) throw std::runtime_error("cannot open a second connection to " + display);
+    netWmName = atom("_NET_WM_NAME");
     int event, error;
     if (!XQueryExtension(dpy, "MIT-SHM", &shmOpcode, &event, &error)) shmOpcode = -1;
-    XRecordRange* ranges[3];
+    XRecordRange* ranges[4];
     for (auto*& r : ranges) r = XRecordAllocRange();
     ranges[0]->core_requests = {X_QueryKeymap, X_QueryKeymap};
     ranges[0]->delivered_events = {FocusIn, FocusIn};
-    ranges[1]->core_requests = {X_PutImage, X_PutImage};
-    int count = 2;
+    ranges[1]->core_requests = {X_ChangeProperty, X_ChangeProperty};
+    ranges[2]->core_requests = {X_PutImage, X_PutImage};
+    int count = 3;
     if (shmOpcode > 0) {
-      ranges[2]->ext_requests.ext_major = {static_cast<unsigned char>(shmOpcode),
+      ranges[3]->ext_requests.ext_major = {static_cast<unsigned char>(shmOpcode),
                                            static_cast<unsigned char>(shmOpcode)};
-      ranges[2]->ext_requests.ext_minor = {X_ShmPutImage, X_ShmPutImage};
-      count = 3;
+      ranges[3]->ext_requests.ext_minor = {X_ShmPutImage, X_ShmPutImage};
+      count = 4;
     }
     XRecordClientSpec clients = XRecordAllClients;  // those to come included
     recordContext = XRecordCreateContext(dpy, 0, &clients, 1, ranges, count);
@@ -195,7 +215,7 @@ struct X11Client::Impl {
 
   void noteCaption(Window window, const std::string& caption) {
     auto& seen = captions[window];
-    if (!caption.empty() && (seen.empty() || seen.back() != caption)) seen.push_back(caption);
+    if (seen.empty() || seen.back() != caption) seen.push_back(caption);
   }
 
   unsigned keycode(const std::string& name) {
@@ -215,9 +235,6 @@ X11Client::X11Client(const std::string& display) : impl_(std::make_unique<Impl>(
   if (!XTestQueryExtension(impl_->dpy, &event, &error, &major, &minor)) {
     throw std::runtime_error("the X server on " + display + " has no XTEST extension");
   }
-  // Creation of every top-level window, so that its first caption is seen.
-  XSelectInput(impl_->dpy, impl_->root, SubstructureNotifyMask);
-  XSync(impl_->dpy, False);
   try {
     impl_->startRecording(display);
   } catch (...) {
@@ -232,32 +249,11 @@ X11Client::~X11Client() {
   XCloseDisplay(impl_->dpy);
 }
 
-void X11Client::handleEvents() {
-  ::Display* dpy = impl_->dpy;
-  const Atom wmName = XA_WM_NAME;
-  const Atom netWmName = impl_->atom("_NET_WM_NAME");
-  while (XPending(dpy) > 0) {
-    XEvent event;
-    XNextEvent(dpy, &event);
-    if (event.type == CreateNotify && event.xcreatewindow.parent == impl_->root) {
-      const Window w = event.xcreatewindow.window;
-      // Watch its captions from now on, then read the one it has already.
-      if (succeeds(dpy, [&] { XSelectInput(dpy, w, PropertyChangeMask); })) {
-        impl_->noteCaption(w, caption(w));
-      }
-    } else if (event.type == PropertyNotify &&
-               (event.xproperty.atom == wmName || event.xproperty.atom == netWmName)) {
-      impl_->noteCaption(event.xproperty.window, caption(event.xproperty.window));
-    }
-  }
-}
-
 std::optional<XWindow> X11Client::waitForWindow(pid_t pid, std::chrono::milliseconds timeout) {
   ::Display* dpy = impl_->dpy;
   const Atom pidAtom = impl_->atom("_NET_WM_PID");
   std::optional<XWindow> found;
   waitUntil(timeout, [&] {
-    handleEvents();
     Window rootReturn, parent;
     Window* children = nullptr;
     unsigned count = 0;
@@ -296,7 +292,7 @@ std::string X11Client::caption(XWindow window) {
 }
 
 std::vector<std::string> X11Client::captionHistory(XWindow window) {
-  handleEvents();
+  XRecordProcessReplies(impl_->recordDpy);
   return impl_->captions[window];
 }
 

@@ -55,8 +55,8 @@ bool savePng(const Image& image, const std::string& path);
 class X11Client {
  public:
   // Connects to `display` (":N"). Throws std::runtime_error if it cannot.
-  // From then on notes the caption of every top-level window created, for
-  // captionHistory().
+  // From then on records the server's traffic that tells how programs take
+  // the focus, present frames and set captions.
   explicit X11Client(const std::string& display);
   ~X11Client();
   X11Client(const X11Client&) = delete;
@@ -72,8 +72,8 @@ class X11Client {
 
   // The caption a window manager shows: _NET_WM_NAME, else WM_NAME.
   std::string caption(XWindow window);
-  // Every caption `window` has had since it was created (as far as this
-  // client saw it), oldest first, repeats collapsed.
+  // Every caption set on `window` (WM_NAME, _NET_WM_NAME) since this client
+  // connected, oldest first, repeats collapsed.
   std::vector<std::string> captionHistory(XWindow window);
 
   // The client area in root-window coordinates.
@@ -111,7 +111,6 @@ class X11Client {
 
  private:
   struct Impl;
-  void handleEvents();
   std::unique_ptr<Impl> impl_;
 };
 
