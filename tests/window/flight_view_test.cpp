@@ -1,0 +1,204 @@
+// What the running game shows in its window while keys are typed into it
+// through the X server, read back from screenshots: the statistics column
+// and the red fatigue bar.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "game_window.h"
+#include "support/frame.h"
+#include "support/screen_reader.h"
+
+namespace testsupport {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace std::string_literals;
+
+// One screenshot and what it reads as.
+struct Shot {
+  Image grab;
+  Picture picture;
+  ScreenText text;
+};
+
+// Both flap counts at their cap, as a frame shows them while both keys stay
+// held.
+bool bothCountsCapped(const Shot& shot) {
+  return shot.text.numberAfter("Leftcount: ") == "35.0000000"s &&
+         shot.text.numberAfter("Right count: ") == "35.0000000"s;
+}
+
+// The bar of `height` rows hangs from the top left corner, exactly 10
+// pixels wide: in its rows columns 0 to 9 are red except where the white
+// text stands on them; nothing else in those columns, and nothing in
+// column 10, is red.
+void expectTenWideBar(const Picture& screen, int height) {
+  int faults = 0;
+  for (int y = 0; y < screen.height; ++y) {
+    for (int x = 0; x <= 10; ++x) {
+      const Rgb pixel = screen.at(x, y);
+      const bool inBar = x < 10 && y < height;
+      const bool fits = inBar ? pixel == kRed || pixel == kWhite : pixel != kRed;
+      if (!fits && ++faults <= 5) ADD_FAILURE() << "pixel " << x << "," << y;
+    }
+  }
+  EXPECT_EQ(faults, 0) << picture(screen, 0, 0, 16, height + 4);
+}
+
+class FlightView : public GameWindowTest {
+ protected:
+  // Starts the game and waits until keys typed on the server reach it.
+  void start() {
+    launch();
+    waitForGameWindow();
+    ASSERT_TRUE(window_);
+    focusGame();
+  }
+
+  Shot grabScreen() {
+    Shot shot;
+    shot.grab = x_->grab(*window_);
+    shot.picture = pictureOf(shot.grab);
+    shot.text = readScreenText(shot.picture);
+    return shot;
+  }
+
+  // Takes screenshots until one satisfies `done`, or fails, naming `what`,
+  // when none has for a long time or the game has ended. Returns the last.
+  Shot waitForScreen(const std::string& what, const std::function<bool(const Shot&)>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + kLongWait;
+    for (;;) {
+      Shot shot = grabScreen();
+      if (done(shot)) return shot;
+      if (!game_->running() || std::chrono::steady_clock::now() >= deadline) {
+        ADD_FAILURE() << "the window never showed " << what << "; it last read\n"
+                      << shot.text.describe();
+        return shot;
+      }
+      std::this_thread::sleep_for(5ms);
+    }
+  }
+
+  // Lets `passes` frames be presented: time measured in the game's own passes.
+  void letPass(long passes) {
+    ASSERT_TRUE(x_->waitForPresents(*window_, passes, kLongWait))
+        << "the game stopped presenting frames";
+  }
+};
+
+TEST_F(FlightView, WithNoKeyTheBodyAndBothWingsRestOnTheFloor) {
+  start();
+  letPass(60);  // about a second
+  const Shot shot = grabScreen();
+  SCOPED_TRACE(shot.text.describe());
+  EXPECT_EQ(shot.text.numberAfter("X: "), "320.000000"s);
+  EXPECT_EQ(shot.text.numberAfter("Y: "), "439.000000"s);
+  EXPECT_EQ(shot.text.numberAfter("Leftwing: "), "439.000000"s);
+  EXPECT_EQ(shot.text.numberAfter("Right wing: "), "439.000000"s);
+  const auto targetLeft = shot.text.numberAfter("Target left: ");
+  ASSERT_TRUE(targetLeft);
+  EXPECT_EQ(targetLeft, shot.text.numberAfter("Target right: "));
+  EXPECT_EQ(shot.text.hint, "Z and M to flap your wings."s);
+  EXPECT_EQ(redBarHeight(shot.picture), 0) << "fatigue with no key held";
+}
+
+TEST_F(FlightView, HeldZCountsUpTo35AndItsReleaseDropsTheCountToZeroAtOnce) {
+  start();
+  x_->pressKey("z");
+  waitForScreen("Leftcount: 35.0000000",
+                [](const Shot& s) { return s.text.numberAfter("Leftcount: ") == "35.0000000"s; });
+  letPass(20);
+  const Shot held = grabScreen();
+  SCOPED_TRACE(held.text.describe());
+  EXPECT_EQ(held.text.numberAfter("Leftcount: "), "35.0000000"s) << "the cap did not hold";
+  EXPECT_EQ(held.text.numberAfter("Right count: "), "0.00000000"s);
+  // One key alone raises no wing.
+  EXPECT_EQ(held.text.numberAfter("Leftwing: "), "439.000000"s);
+  EXPECT_EQ(held.text.numberAfter("Right wing: "), "439.000000"s);
+
+  x_->releaseKey("z");
+  // The raw count falls in one step: every frame shows 35 or 0, none a
+  // count on its way down.
+  std::set<std::string> seen;
+  waitForScreen("Leftcount: 0.00000000", [&](const Shot& s) {
+    const auto count = s.text.numberAfter("Leftcount: ");
+    seen.insert(count.value_or("(no row)"));
+    return count == "0.00000000"s;
+  });
+  seen.erase("35.0000000");
+  EXPECT_EQ(seen, std::set<std::string>{"0.00000000"});
+}
+
+TEST_F(FlightView, BothKeysHeldRaiseTheWingsUnderAFatigueBarThatSawsBetween69And138) {
+  start();
+  x_->pressKey("z");
+  x_->pressKey("m");
+  // Well above the floor at 439; the wings rise and sink together.
+  const Shot raised = waitForScreen("both wings above 420", [](const Shot& s) {
+    const auto left = s.text.valueAfter("Leftwing: ");
+    const auto right = s.text.valueAfter("Right wing: ");
+    return left && right && *left < 420 && *right < 420;
+  });
+  EXPECT_EQ(raised.text.numberAfter("Leftwing: "), raised.text.numberAfter("Right wing: "));
+  EXPECT_EQ(raised.text.numberAfter("Target left: "), raised.text.numberAfter("Target right: "));
+
+  // Once both counts have reached their cap, every pass adds their sum of
+  // 70 to a fatigue below 70 and drains one from a higher one.
+  waitForScreen("both counts at 35", bothCountsCapped);
+  std::set<int> heights;
+  for (int i = 0; i < 8; ++i) {
+    letPass(9);  // a new place on the saw-tooth each time
+    const Shot shot = grabScreen();
+    SCOPED_TRACE(shot.text.describe());
+    ASSERT_TRUE(bothCountsCapped(shot)) << "the keys no longer read as held";
+    EXPECT_EQ(shot.text.numberAfter("Leftwing: "), shot.text.numberAfter("Right wing: "));
+    const int height = redBarHeight(shot.picture);
+    EXPECT_GE(height, 69);
+    EXPECT_LE(height, 138);
+    expectTenWideBar(shot.picture, height);
+    heights.insert(height);
+  }
+  EXPECT_GT(heights.size(), 1u) << "the bar did not move";
+}
+
+// Not a check: flies the bird up high and saves what the window shows, for
+// the documentation, when QB_SAVE_DOCS_SCREENSHOT names the file to write.
+// A steady hold keeps the bird low, as fatigue stops the wings for most of
+// each tooth; letting go for a moment just before fatigue jumps keeps it
+// lower, and the bird climbs to the top.
+TEST_F(FlightView, SaveScreenshotOfTheBirdInFlight) {
+  const char* path = std::getenv("QB_SAVE_DOCS_SCREENSHOT");
+  if (!path || !*path) GTEST_SKIP() << "set QB_SAVE_DOCS_SCREENSHOT to a PNG path to save one";
+  start();
+  x_->pressKey("z");
+  x_->pressKey("m");
+  const Shot flight = waitForScreen("the bird high in flight, both keys held", [&](const Shot& s) {
+    const auto body = s.text.valueAfter("Target Y: ");
+    const auto left = s.text.valueAfter("Leftcount: ");
+    const auto right = s.text.valueAfter("Right count: ");
+    if (body && *body < 160 && left && *left >= 20 && right && *right >= 20) return true;
+    if (bothCountsCapped(s) && redBarHeight(s.picture) <= 88) {
+      x_->releaseKey("z");
+      x_->releaseKey("m");
+      waitForScreen("the counts let go", [](const Shot& t) {
+        return t.text.numberAfter("Leftcount: ") == "0.00000000"s;
+      });
+      x_->pressKey("z");
+      x_->pressKey("m");
+    }
+    return false;
+  });
+  if (HasFailure()) return;
+  ASSERT_TRUE(savePng(flight.grab, path)) << "cannot write " << path;
+  std::cout << "window saved as " << path << "\n";
+}
+
+}  // namespace
+}  // namespace testsupport
