@@ -249,7 +249,7 @@ bool ChildProcess::waitForProgress(long times, std::chrono::milliseconds timeout
 
 SpawnOptions gameSpawnOptions(const GameLaunch& launch) {
   SpawnOptions options;
-  options.argv.push_back(QB_GAME_BINARY);
+  options.argv.push_back(launch.program);
   options.argv.insert(options.argv.end(), launch.args.begin(), launch.args.end());
   options.workdir = launch.workdir;
   options.env = {{"DISPLAY", launch.display},

@@ -79,6 +79,7 @@ class ChildProcess {
 
 // The game as the tests start it: QB_GAME_BINARY on the given display.
 struct GameLaunch {
+  std::string program = QB_GAME_BINARY;  // or another SDL program to compare with
   // DISPLAY for the game; nullopt leaves DISPLAY unset.
   std::optional<std::string> display;
   std::vector<std::string> args;  // command-line arguments after the program
