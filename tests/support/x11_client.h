@@ -84,11 +84,12 @@ class X11Client {
   std::vector<std::string> protocols(XWindow window);
 
   // Gives `window` the keyboard focus, as a window manager does on a click
-  // (there is none; SDL then focuses its new window itself), and waits until
-  // the window's program has taken it. SDL reads the keyboard's state from
-  // the server (QueryKeymap) when it takes a focus change, and keys pressed
-  // before that may be dropped; this client records the server's traffic to
-  // see that read. False when it was not seen within `timeout`.
+  // (there is none; SDL focuses a new window itself), and waits until the
+  // window's program has taken it. SDL reads the keyboard's state from the
+  // server (QueryKeymap) when it takes a focus change, and the game clears
+  // its key table at its next key query, dropping any key already down; so
+  // this waits, in the recorded traffic, for that read and two frames
+  // presented after it. False when they were not seen within `timeout`.
   bool focus(XWindow window, std::chrono::milliseconds timeout = std::chrono::seconds(30));
   // Frames put into `window` (PutImage, ShmPutImage) since this client
   // connected, as the server saw them.
