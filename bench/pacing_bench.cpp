@@ -3,9 +3,11 @@
 //
 // Pacing: opens the window through platform::Graphics at 60 Hz and runs 600
 // passes (key query, Cls, Flip(-1)), taking the time right after each
-// present. Targets: every interval between presents within 1 ms of its
-// 16/17/17 ms target, the 600 frames 10 000 ms after the display opened
-// within 2 ms, and a loop that sleeps instead of spinning (CPU time per pass).
+// present (on the monotonic clock under the platform's millisecond clock, so
+// that presents and the pacer's targets share one time line). Targets: every
+// interval between presents within 1 ms of its 16/17/17 ms target, frame 600
+// presented 10 000 ms after the display opened within 2 ms, and a loop that
+// sleeps instead of spinning (CPU time per pass).
 //
 // Resources: runs the game and bare_window (an SDL window of the same size
 // that only clears and presents at 60 Hz) side by side, lets them warm up,
@@ -36,6 +38,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/detail.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/system.h"
@@ -61,6 +64,31 @@ double cpuSeconds(clockid_t clock) {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// Now on the monotonic clock under SDL's counters, in milliseconds.
+double rawNowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC_RAW, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// Where the platform's millisecond clock, which the pacing counts on,
+// started on that clock: found by watching it tick over (at most a
+// millisecond of spinning). SDL 2.26's own millisecond counter runs a
+// millisecond ahead for part of each second, so this can be off by as much.
+double platformClockZeroMs() {
+  const std::int64_t start = platform::clock().millisecs();
+  for (;;) {
+    const double now = rawNowMs();
+    const std::int64_t tick = platform::clock().millisecs();
+    if (tick != start) return now - static_cast<double>(tick);
+  }
+}
+
+double percentile(std::vector<double> values, double p) {
+  std::sort(values.begin(), values.end());
+  return values[static_cast<size_t>(p * static_cast<double>(values.size() - 1))];
+}
+
 // The pacing of 600 passes through Flip(-1). False when it cannot be measured.
 bool pacing() {
   platform::initModules();
@@ -69,15 +97,17 @@ bool pacing() {
     std::printf("Pacing: cannot open the window (is DISPLAY set?)\n");
     return false;
   }
-  const Clock::time_point opened = Clock::now();
+  // The moment the display opened, on the pacer's own millisecond count.
+  const double opened =
+      platformClockZeroMs() + static_cast<double>(platform::detail::currentDisplay()->pacer.target());
   const double cpu0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-  std::vector<Clock::time_point> presented;
+  std::vector<double> presented;
   presented.reserve(kPasses);
   for (int pass = 0; pass < kPasses; ++pass) {
     platform::KeyHit(platform::KEY_ESCAPE);
     platform::Cls();
     platform::Flip(-1);
-    presented.push_back(Clock::now());
+    presented.push_back(rawNowMs());
   }
   const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
   platform::EndGraphics();
@@ -89,16 +119,16 @@ bool pacing() {
   double lo = 1e9, hi = 0;
   std::vector<double> misses;  // how far each interval is from its target
   for (int i = 1; i < kPasses; ++i) {
-    const double interval = ms(presented[i] - presented[i - 1]);
+    const double interval = presented[i] - presented[i - 1];
     const double target = due(i + 1) - due(i);
     lo = std::min(lo, interval);
     hi = std::max(hi, interval);
     misses.push_back(std::abs(interval - target));
     if (misses.back() > 1.0) ++off;
   }
-  std::sort(misses.begin(), misses.end());
-  auto percentile = [&](double p) { return misses[static_cast<size_t>(p * (misses.size() - 1))]; };
-  const double total = ms(presented.back() - opened);
+  std::vector<double> late;  // how long after its own target each frame came
+  for (int i = 0; i < kPasses; ++i) late.push_back(presented[i] - opened - due(i + 1));
+  const double total = presented.back() - opened;
   const double perPass = cpu / kPasses * 1e6;
   const double share = cpu / (total / 1000.0) * 100.0;
   const bool ok = off == 0 && std::abs(total - 1000.0 * kPasses / kHertz) <= 2.0;
@@ -109,9 +139,11 @@ bool pacing() {
   std::printf("    off their target by more than 1 ms: %d\n", off);
   std::printf("    shortest %.3f ms, longest %.3f ms\n", lo, hi);
   std::printf("    distance from the target: median %.3f ms, 99th percentile %.3f ms, most %.3f ms\n",
-              percentile(0.5), percentile(0.99), misses.back());
-  std::printf("  %d frames presented %.3f ms after Graphics returned (target 10000 +- 2 ms)\n",
+              percentile(misses, 0.5), percentile(misses, 0.99), percentile(misses, 1.0));
+  std::printf("  frame %d presented %.3f ms after the display opened (target 10000 +- 2 ms)\n",
               kPasses, total);
+  std::printf("  each frame after its own target: earliest %.3f ms, median %.3f ms, latest %.3f ms\n",
+              percentile(late, 0.0), percentile(late, 0.5), percentile(late, 1.0));
   std::printf("  CPU time per pass: %.1f us (%.2f%% of one core)\n", perPass, share);
   std::printf("  => pacing targets %s\n\n", ok ? "met" : "MISSED");
   return true;
