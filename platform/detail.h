@@ -43,6 +43,14 @@ void resetKeyboard();
 // maximise button, where it takes such hints (X11's Motif hints).
 void restrictWindowButtons(SDL_Window* window);
 
+// Marks in `down` (256 entries, by virtual-key code) the keys that the window
+// system reports held at this moment. False, and nothing marked, where it
+// cannot tell.
+bool keysHeldNow(SDL_Window* window, bool* down);
+
+// The virtual-key code of an SDL key (0 for keys without one).
+int virtualKey(SDL_Keycode key);
+
 // The pixel format of the window's surface that offscreen displays copy.
 constexpr Uint32 kSurfaceFormat = SDL_PIXELFORMAT_RGB888;
 

@@ -1,6 +1,7 @@
 #include "platform/draw2d.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -310,10 +311,10 @@ void DrawText(const std::string& text, float x, float y) {
     if (pen + font::kCellWidth > 0) {
       const auto& rows = font::kGlyphs[code - font::kFirstCode];
       for (int row = 0; row < font::kCellHeight; ++row) {
-        if (rows[row] == 0) continue;
         const int py = static_cast<int>(top) + row;
-        for (int col = 0; col < font::kCellWidth; ++col) {
-          if (!font::lit(code, col, row)) continue;
+        // Bit 7 of a row is the cell's leftmost column.
+        for (unsigned bits = rows[row]; bits != 0; bits &= bits - 1) {
+          const int col = font::kCellWidth - 1 - std::countr_zero(bits);
           const int px = static_cast<int>(pen) + col;
           if (inside(d, px, py)) points.push_back({px, py});
         }

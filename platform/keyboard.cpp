@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <array>
+#include <deque>
+
 #include "platform/detail.h"
 #include "platform/testing.h"
 
@@ -10,8 +13,31 @@ namespace {
 
 KeyTable table;
 
-// The virtual-key code of an SDL key; letters follow the key's label in the
-// current layout. 0 for keys with no plain code.
+using HeldKeys = std::array<bool, KeyTable::kKeys>;
+
+// The keys held at each activation, taken while SDL dispatches it and kept
+// until the activation comes out of the event queue. SDL itself forgets the
+// held keys on deactivation and re-presses none but the modifiers on
+// activation, so a key held all along would come back as new by its first
+// auto-repeat; it must count again only once released and pressed.
+std::deque<HeldKeys> heldAtActivation;
+bool watching = false;
+
+int SDLCALL noteActivation(void*, SDL_Event* event) {
+  if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+    HeldKeys held{};
+    Display* display = detail::currentDisplay();
+    detail::keysHeldNow(display ? display->window : nullptr, held.data());
+    heldAtActivation.push_back(held);
+  }
+  return 1;
+}
+
+}  // namespace
+
+namespace detail {
+
+// Letters follow the key's label in the current layout.
 int virtualKey(SDL_Keycode key) {
   if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
   if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
@@ -53,23 +79,7 @@ int virtualKey(SDL_Keycode key) {
   }
 }
 
-// Clears the table. Keys that the window system still reports down (SDL
-// re-presses them on activation) count again only after a release.
-void clearTable() {
-  bool stillDown[KeyTable::kKeys] = {};
-  if (SDL_WasInit(SDL_INIT_VIDEO)) {
-    int count = 0;
-    const Uint8* state = SDL_GetKeyboardState(&count);
-    for (int sc = 0; sc < count; ++sc) {
-      if (!state[sc]) continue;
-      const int code = virtualKey(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(sc)));
-      if (code > 0) stillDown[code] = true;
-    }
-  }
-  table.clear(stillDown);
-}
-
-}  // namespace
+}  // namespace detail
 
 void KeyTable::press(int code, bool repeat) {
   if (!inRange(code) || repeat || ignoreUntilUp_[code] || held_[code]) return;
@@ -123,9 +133,14 @@ void handleEvent(const SDL_Event& event) {
       table.release(virtualKey(event.key.keysym.sym));
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-          event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        clearTable();
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) table.clear();
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        if (heldAtActivation.empty()) {
+          table.clear();
+        } else {
+          table.clear(heldAtActivation.front().data());
+          heldAtActivation.pop_front();
+        }
       }
       // A close request (close box, Alt+F4, the window menu's Close) is
       // noted by SDL and goes no further: only Escape ends the game.
@@ -144,12 +159,16 @@ void pumpEvents() {
 
 void resetKeyboard() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (!watching) {
+      watching = true;
+      SDL_AddEventWatch(noteActivation, nullptr);
+    }
     // Key events queued before the display opened are forgotten with it.
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
     SDL_StopTextInput();
   }
-  clearTable();
+  table.clear();
 }
 
 }  // namespace detail
@@ -158,7 +177,7 @@ namespace testing {
 
 void pressKey(int code, bool repeat) { table.press(code, repeat); }
 void releaseKey(int code) { table.release(code); }
-void focusChanged() { clearTable(); }
+void focusChanged() { table.clear(); }
 
 }  // namespace testing
 }  // namespace platform

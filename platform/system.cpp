@@ -27,7 +27,15 @@ Process& process() {
 
 class SystemClock final : public Clock {
  public:
-  std::int64_t millisecs() override { return static_cast<std::int64_t>(SDL_GetTicks64()); }
+  // Whole milliseconds of SDL's high-resolution counter, rounded down. (SDL's
+  // own millisecond count rounds its fraction toward zero separately from the
+  // seconds, so it runs a millisecond ahead for part of every second and
+  // the frame periods it measures come out a millisecond off.)
+  std::int64_t millisecs() override {
+    const Uint64 count = SDL_GetPerformanceCounter();
+    const Uint64 perSecond = SDL_GetPerformanceFrequency();
+    return static_cast<std::int64_t>(count / perSecond * 1000 + count % perSecond * 1000 / perSecond);
+  }
   void delay(int ms) override {
     if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
   }

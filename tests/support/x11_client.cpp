@@ -368,6 +368,15 @@ bool X11Client::focus(XWindow window, std::chrono::milliseconds timeout) {
   });
 }
 
+void X11Client::focusAway() {
+  ::Display* dpy = impl_->dpy;
+  if (!succeeds(dpy, [&] {
+        XSetInputFocus(dpy, DefaultRootWindow(dpy), RevertToPointerRoot, CurrentTime);
+      })) {
+    throw std::runtime_error("cannot move the focus to the root window");
+  }
+}
+
 long X11Client::presentCount(XWindow window) {
   XRecordProcessReplies(impl_->recordDpy);
   return impl_->presents[window];

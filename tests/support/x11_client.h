@@ -91,6 +91,9 @@ class X11Client {
   // this waits, in the recorded traffic, for that read and two frames
   // presented after it. False when they were not seen within `timeout`.
   bool focus(XWindow window, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+  // Takes the keyboard focus away from every window, as switching to another
+  // application would.
+  void focusAway();
   // Frames put into `window` (PutImage, ShmPutImage) since this client
   // connected, as the server saw them.
   long presentCount(XWindow window);

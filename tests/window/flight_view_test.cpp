@@ -168,6 +168,33 @@ TEST_F(FlightView, BothKeysHeldRaiseTheWingsUnderAFatigueBarThatSawsBetween69And
   EXPECT_GT(heights.size(), 1u) << "the bar did not move";
 }
 
+// Switching away and back while Z stays down: the key reads as up from the
+// switch on, and the server's repeats of the held key do not bring it back;
+// only a new press does.
+TEST_F(FlightView, KeyHeldAcrossAFocusChangeCountsAgainOnlyWhenPressedAnew) {
+  start();
+  x_->pressKey("z");
+  waitForScreen("Leftcount: 35.0000000",
+                [](const Shot& s) { return s.text.numberAfter("Leftcount: ") == "35.0000000"s; });
+  x_->focusAway();
+  waitForScreen("Leftcount: 0.00000000 once the focus has gone",
+                [](const Shot& s) { return s.text.numberAfter("Leftcount: ") == "0.00000000"s; });
+  ASSERT_TRUE(x_->focus(*window_, kLongWait)) << "the game did not take the focus back";
+  x_->pressKey("z");  // a repeat of the key that is still down
+  letPass(30);
+  const Shot still = grabScreen();
+  EXPECT_EQ(still.text.numberAfter("Leftcount: "), "0.00000000"s) << still.text.describe();
+
+  x_->releaseKey("z");
+  letPass(3);  // a release and press at one instant would read as a repeat
+  x_->pressKey("z");
+  waitForScreen("the count rising again after a new press", [](const Shot& s) {
+    const auto count = s.text.valueAfter("Leftcount: ");
+    return count && *count > 0;
+  });
+  x_->releaseKey("z");
+}
+
 // Not a check: flies the bird up high and saves what the window shows, for
 // the documentation, when QB_SAVE_DOCS_SCREENSHOT names the file to write.
 // A steady hold keeps the bird low, as fatigue stops the wings for most of
