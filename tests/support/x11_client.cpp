@@ -370,10 +370,10 @@ bool X11Client::focus(XWindow window, std::chrono::milliseconds timeout) {
 
 void X11Client::focusAway() {
   ::Display* dpy = impl_->dpy;
-  if (!succeeds(dpy, [&] {
-        XSetInputFocus(dpy, DefaultRootWindow(dpy), RevertToPointerRoot, CurrentTime);
-      })) {
-    throw std::runtime_error("cannot move the focus to the root window");
+  // Not the root window: with the pointer over the game's window, the root
+  // as focus would still send the keys there.
+  if (!succeeds(dpy, [&] { XSetInputFocus(dpy, None, RevertToNone, CurrentTime); })) {
+    throw std::runtime_error("cannot take the focus away");
   }
 }
 
