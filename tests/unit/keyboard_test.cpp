@@ -82,7 +82,7 @@ TEST(KeyTable, KeyStillDownAtClearCountsOnlyAfterItsRelease) {
   bool stillDown[KeyTable::kKeys] = {};
   stillDown[90] = true;
   table.clear(stillDown);
-  table.press(90, false);  // the window system re-presses it on activation
+  table.press(90, false);  // the server's auto-repeat of the key still held
   table.press(90, true);
   EXPECT_FALSE(table.down(90));
   EXPECT_EQ(table.hit(90), 0);
