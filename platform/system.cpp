@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -31,13 +32,36 @@ class SystemClock final : public Clock {
   // own millisecond count rounds its fraction toward zero separately from the
   // seconds, so it runs a millisecond ahead for part of every second and
   // the frame periods it measures come out a millisecond off.)
-  std::int64_t millisecs() override {
-    const Uint64 count = SDL_GetPerformanceCounter();
-    const Uint64 perSecond = SDL_GetPerformanceFrequency();
-    return static_cast<std::int64_t>(count / perSecond * 1000 + count % perSecond * 1000 / perSecond);
-  }
+  std::int64_t millisecs() override { return static_cast<std::int64_t>(toMillis(counter())); }
+
+  // Sleeps until this clock reads `ms` more than it does now: a sleep of `ms`
+  // ticks of the millisecond clock. Waking on the tick rather than `ms` after
+  // an arbitrary point inside the current millisecond keeps paced frames on
+  // their target millisecond's start instead of anywhere within it.
   void delay(int ms) override {
-    if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+    if (ms <= 0) return;
+    const Uint64 now = counter();
+    const Uint64 wake = fromMillis(toMillis(now) + static_cast<Uint64>(ms));
+    if (wake <= now) return;
+    const Uint64 ticks = wake - now;
+    const Uint64 f = frequency();
+    timespec rest{static_cast<time_t>(ticks / f),
+                  static_cast<long>((ticks % f) * 1'000'000'000 / f)};
+    while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
+    }
+  }
+
+ private:
+  static Uint64 counter() { return SDL_GetPerformanceCounter(); }
+  static Uint64 frequency() { return SDL_GetPerformanceFrequency(); }
+  static Uint64 toMillis(Uint64 count) {
+    const Uint64 f = frequency();
+    return count / f * 1000 + count % f * 1000 / f;
+  }
+  // The first counter value at which toMillis reads `ms`.
+  static Uint64 fromMillis(Uint64 ms) {
+    const Uint64 f = frequency();
+    return ms / 1000 * f + (ms % 1000 * f + 999) / 1000;
   }
 };
 
