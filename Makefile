@@ -4,22 +4,32 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps build build-asan run test test-plain test-asan bench clean
+.PHONY: all deps deps-run build build-game build-asan run test test-plain test-asan bench clean
 
 all: build
 
+# What building and running the game needs, and what the tests and
+# benchmarks need beyond it.
+deps-run:
+	@scripts/setup.sh run
+
 deps:
-	@scripts/setup.sh
+	@scripts/setup.sh test
+
+# The game alone: no tests or benchmarks, so none of their packages.
+build-game: deps-run
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_TESTS=OFF -DQB_BENCH=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target quillombird
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_TESTS=ON -DQB_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQB_SANITIZE=ON -DQB_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQB_SANITIZE=ON -DQB_TESTS=ON -DQB_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
-run: build
+run: build-game
 	$(BUILD)/quillombird
 
 # The whole suite, then the whole suite again under AddressSanitizer and
