@@ -1,5 +1,8 @@
 #include "support/game_run.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "game/game.h"
 #include "platform/keyboard.h"
 #include "support/flight_fixture.h"
@@ -8,6 +11,10 @@ namespace testsupport {
 namespace {
 
 using platform::testing::DrawCall;
+
+// Passes that may follow the one in which Escape is hit before the run is
+// taken as runaway.
+constexpr int kRunOn = 10;
 
 DrawCall onlyCall(const DrawnFrame& frame, const std::string& op) {
   DrawCall found;
@@ -35,7 +42,15 @@ void PassClock::delay(int ms) {
   now += ms;
   frames.push_back({platform::testing::drawCalls()});
   platform::testing::recordDrawCalls(true);  // empties the record for the next frame
-  if (++sleeps == escapeAt) platform::testing::pressKey(platform::KEY_ESCAPE);
+  ++sleeps;
+  if (sleeps == escapeAt) {
+    platform::testing::pressKey(platform::KEY_ESCAPE);
+    platform::testing::releaseKey(platform::KEY_ESCAPE);
+  }
+  if (sleeps > escapeAt + kRunOn) {
+    throw std::runtime_error("the frame loop ran " + std::to_string(kRunOn) +
+                             " passes past the one that should have ended it");
+  }
 }
 
 void GameRun::SetUp() {

@@ -29,7 +29,9 @@ struct DrawnFrame {
 
 // A clock that only moves when slept on. Each sleep is the one in a pass's
 // Flip: it closes that pass's frame, and the sleep of the `escapeAt`-th pass
-// hits Escape, so that the loop ends after that pass (0: never).
+// taps Escape, so that the loop ends after that pass (0: never). A loop that
+// runs on regardless is stopped by an exception a few passes later, so that
+// a broken Escape test fails instead of running until memory runs out.
 class PassClock final : public platform::Clock {
  public:
   std::int64_t millisecs() override { return now; }
