@@ -20,6 +20,7 @@ Display* current = nullptr;
 bool offscreenDisplays = false;
 bool endHookRegistered = false;
 std::function<void()> openedHook;
+std::function<void()> presentHook;
 // Why the last Graphics call could not open a display.
 std::string openFailure;
 
@@ -93,6 +94,7 @@ Display* openOffscreen(int width, int height, std::string& cause) {
 }
 
 void present(Display& display) {
+  if (presentHook) presentHook();
   if (display.window) SDL_UpdateWindowSurface(display.window);
   ++display.presents;
 }
@@ -210,6 +212,7 @@ namespace testing {
 
 void useOffscreenDisplays(bool on) { offscreenDisplays = on; }
 void onDisplayOpened(std::function<void()> hook) { openedHook = std::move(hook); }
+void onPresent(std::function<void()> hook) { presentHook = std::move(hook); }
 std::string displayCaption() { return current ? current->caption : std::string(); }
 int presentCount() { return current ? current->presents : 0; }
 

@@ -25,6 +25,10 @@ std::string displayCaption();
 // Graphics included).
 int presentCount();
 
+// Runs `hook` at each present, as the frame is handed to the window (the
+// black frame of Graphics included); nullptr removes it.
+void onPresent(std::function<void()> hook);
+
 // Drives the key table as the window's key events would.
 void pressKey(int code, bool repeat = false);
 void releaseKey(int code);

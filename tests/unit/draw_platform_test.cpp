@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -115,6 +116,12 @@ struct ThinLineCase {
   std::vector<std::pair<int, int>> lit;
 };
 
+// Names the case in test listings and failures instead of dumping its bytes.
+void PrintTo(const ThinLineCase& c, std::ostream* os) {
+  *os << c.name << ": (" << c.x << ", " << c.y << ") to (" << c.x2 << ", " << c.y2
+      << "), last pixel " << c.last;
+}
+
 class ThinLines : public Draw2d, public ::testing::WithParamInterface<ThinLineCase> {};
 
 TEST_P(ThinLines, LightOnePixelPerStepThroughThePixelsAtTheCoordinates) {
@@ -146,6 +153,10 @@ struct BandCase {
   float x, y, x2, y2;
   bool steep;
 };
+
+void PrintTo(const BandCase& c, std::ostream* os) {
+  *os << c.name << ": (" << c.x << ", " << c.y << ") to (" << c.x2 << ", " << c.y2 << ")";
+}
 
 class Bands : public Draw2d, public ::testing::WithParamInterface<BandCase> {};
 
@@ -215,6 +226,10 @@ struct RectCase {
   float x, y, w, h;
   int x0, y0, x1, y1;  // pixels covered: [x0, x1) by [y0, y1)
 };
+
+void PrintTo(const RectCase& c, std::ostream* os) {
+  *os << c.name << ": " << c.w << " by " << c.h << " at (" << c.x << ", " << c.y << ")";
+}
 
 class Rects : public Draw2d, public ::testing::WithParamInterface<RectCase> {};
 

@@ -86,7 +86,9 @@ TEST_F(DrawStats, CountRowsShowSignsCapsAndTinyValues) {
       {10, 0, 0, 7, "Leftcount: 10.0000000"},
       {0, -0.59999954700469970703125f, 0, 9, "Leftcount T: -0.599999547"},
       {0, 0.000000476837158203125f, 0, 9, "Leftcount T: 4.76837158e-07"},
-      {0, 3.5f, 3.5f, 11, "0.00000000"},  // equal counts: plus zero
+      // Equal counts read as a plain zero. The number text drops a zero's
+      // sign, so this row cannot tell how the difference was formed.
+      {0, 3.5f, 3.5f, 11, "0.00000000"},
       {0, 0, 7.8000049591064453125f, 11, "-7.80000496"},
       {0, 24.0000095367431640625f, 0.60000002384185791015625f, 11, "23.4000092"},
   };

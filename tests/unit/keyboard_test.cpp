@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/detail.h"
+#include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/testing.h"
 
@@ -106,6 +107,32 @@ TEST(KeyTable, CodesOutsideTheTableAnswerZeroAndTouchNothing) {
   EXPECT_EQ(table.hit(255), 0);
   EXPECT_EQ(platform::KeyHit(256), 0);
   EXPECT_EQ(platform::KeyDown(-1), 0);
+}
+
+// Opening a display starts the key table afresh: a key already down then
+// counts only from its next key-down that is not a repeat.
+class DisplayOpening : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::testing::useOffscreenDisplays(true); }
+  void TearDown() override {
+    platform::EndGraphics();
+    platform::testing::useOffscreenDisplays(false);
+    platform::testing::focusChanged();
+  }
+};
+
+TEST_F(DisplayOpening, ClearsTheKeyTable) {
+  using platform::testing::pressKey;
+  pressKey(platform::KEY_ESCAPE);
+  pressKey(platform::KEY_Z);
+  ASSERT_NE(platform::Graphics(640, 480, 0, 60, 0), nullptr);
+  EXPECT_EQ(platform::KeyHit(platform::KEY_ESCAPE), 0);
+  EXPECT_EQ(platform::KeyDown(platform::KEY_Z), 0);
+  pressKey(platform::KEY_Z, true);  // the held key's auto-repeat
+  EXPECT_EQ(platform::KeyDown(platform::KEY_Z), 0);
+  pressKey(platform::KEY_Z);
+  EXPECT_EQ(platform::KeyDown(platform::KEY_Z), 1);
+  EXPECT_EQ(platform::KeyHit(platform::KEY_Z), 1);
 }
 
 SDL_Event keyEvent(Uint32 type, SDL_Keycode sym, bool repeat, Uint16 mod = KMOD_NONE) {

@@ -45,9 +45,13 @@ TEST(NumberText, WritesNineSignificantDigitsWithPointAndTrailingZeros) {
   }
 }
 
+// "%#.9g" writes minus zero as "-0.00000000"; the number text drops that
+// sign, so both zeros read the same.
 TEST(NumberText, ZeroHasNoSign) {
-  EXPECT_EQ(platform::numberText(-0.0f), "0.00000000");
-  EXPECT_EQ(platform::numberText(std::copysign(0.0f, -1.0f)), "0.00000000");
+  const float minusZero = std::copysign(0.0f, -1.0f);
+  ASSERT_TRUE(std::signbit(minusZero));
+  EXPECT_EQ(platform::numberText(minusZero), "0.00000000");
+  EXPECT_EQ(platform::numberText(0.0f), "0.00000000");
 }
 
 }  // namespace

@@ -12,30 +12,37 @@ namespace {
 using testsupport::ClockScope;
 using testsupport::FakeClock;
 
-// Opens an offscreen 60 Hz display at the fake clock's present reading.
+// Opens an offscreen 60 Hz display at the fake clock's present reading, and
+// reads the clock at every present.
 class PacedDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::testing::useOffscreenDisplays(true);
     ASSERT_NE(platform::Graphics(640, 480, 0, 60, 0), nullptr);
     opened = clock.millisecs();
+    platform::testing::onPresent([this] { presentedAt.push_back(clock.millisecs()); });
   }
   void TearDown() override {
+    platform::testing::onPresent(nullptr);
     platform::EndGraphics();
     platform::testing::useOffscreenDisplays(false);
   }
 
   // Runs one frame: `work` ms of drawing, then the paced flip. Answers the
-  // clock reading at which the frame was presented.
+  // clock reading at the moment the frame was presented, which is the
+  // frame's target only if Flip sleeps first and then presents.
   std::int64_t frame(int work) {
     clock.advance(work);
+    const std::size_t before = presentedAt.size();
     platform::Flip(-1);
-    return clock.millisecs();
+    EXPECT_EQ(presentedAt.size(), before + 1) << "one present per Flip";
+    return presentedAt.empty() ? -1 : presentedAt.back();
   }
 
   FakeClock clock{5000};
   ClockScope scope{clock};
   std::int64_t opened = 0;
+  std::vector<std::int64_t> presentedAt;
 };
 
 TEST_F(PacedDisplay, SixtyFramesTakeExactlyOneSecondIn16_17_17Steps) {

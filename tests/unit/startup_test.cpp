@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "game/game.h"
 #include "game/state.h"
@@ -9,31 +11,19 @@
 #include "platform/keyboard.h"
 #include "platform/system.h"
 #include "platform/testing.h"
-#include "support/fake_clock.h"
-#include "support/flight_fixture.h"
+#include "support/game_run.h"
 
 namespace {
 
-using testsupport::ClockScope;
-using testsupport::FakeClock;
+using testsupport::DrawnFrame;
 
 // Runs the game's entry on an offscreen display with a scripted clock.
-class Startup : public ::testing::Test {
+class Startup : public testsupport::GameRun {
  protected:
   void SetUp() override {
-    testsupport::resetFlightState();
-    platform::testing::useOffscreenDisplays(true);
+    GameRun::SetUp();
     platform::AppTitle("default title");
   }
-  void TearDown() override {
-    platform::testing::onDisplayOpened(nullptr);
-    platform::runEndHooks();
-    platform::testing::useOffscreenDisplays(false);
-    platform::testing::focusChanged();
-    testsupport::resetFlightState();
-  }
-  FakeClock clock;
-  ClockScope scope{clock};
 };
 
 TEST_F(Startup, WindowTakesTheTitleAndSmoothedValuesAreCopiedAfterItOpens) {
@@ -69,24 +59,52 @@ TEST_F(Startup, EscapeHitBeforeTheFirstTestRunsNoPass) {
 
 // Escape hit during the third pass: that pass runs to its end, the test
 // before the fourth ends the loop.
-class EscapeDuringThirdPass final : public platform::Clock {
- public:
-  std::int64_t millisecs() override { return now; }
-  void delay(int ms) override {
-    now += ms;
-    if (++flips == 3) platform::testing::pressKey(platform::KEY_ESCAPE);
-  }
-  std::int64_t now = 0;
-  int flips = 0;
-};
-
 TEST_F(Startup, LoopTestsEscapeBeforeEveryPass) {
-  EscapeDuringThirdPass escape;
-  ClockScope inner(escape);
-  game::quillombird();
-  EXPECT_EQ(escape.flips, 3);
-  EXPECT_EQ(platform::testing::presentCount(), 4);
-  EXPECT_EQ(game::centery, 439.0f) << "the third pass ran its update";
+  const std::vector<DrawnFrame> frames = run(3, {platform::KEY_Z});
+  EXPECT_EQ(frames.size(), 3u);
+  EXPECT_EQ(platform::testing::presentCount(), 4) << "the black frame of opening and three passes";
+  // With Z held, every getInput adds one to the left count, and the updates
+  // take fatigue through 0, 1, 3, 6: two passes would leave 2 and 1.
+  EXPECT_EQ(game::leftcount, 3.0f) << "the third pass read the keys";
+  EXPECT_EQ(game::fatigue, 3) << "the third pass ran its update";
+}
+
+// A pass draws first, then reads the keys, then updates: each frame shows
+// the state as the previous pass left it, and each update works on the
+// counts that the same pass's key reading has just set.
+TEST_F(Startup, EachFrameShowsTheStateThePreviousPassLeft) {
+  struct Shown {
+    const char* y;
+    const char* targetY;
+    const char* leftcount;
+    const char* leftcountT;
+    double bar;      // fatigue
+    double headTop;  // targetcenter - 8
+  };
+  // Z held from the moment the display opens.
+  const Shown expected[] = {
+      {"Y: 480.000000", "Target Y: 480.000000", "Leftcount: 0.00000000",
+       "Leftcount T: 0.00000000", 0, 472},
+      {"Y: 439.000000", "Target Y: 479.299988", "Leftcount: 1.00000000",
+       "Leftcount T: 0.600000024", 0, 471.29998779296875},
+      {"Y: 439.000000", "Target Y: 478.599976", "Leftcount: 2.00000000",
+       "Leftcount T: 1.20000005", 1, 470.5999755859375},
+      {"Y: 439.000000", "Target Y: 477.899963", "Leftcount: 3.00000000",
+       "Leftcount T: 1.80000007", 3, 469.89996337890625},
+  };
+  const std::vector<DrawnFrame> frames = run(4, {platform::KEY_Z});
+  ASSERT_EQ(frames.size(), std::size(expected));
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "frame " << i + 1);
+    const DrawnFrame& frame = frames[i];
+    const Shown& e = expected[i];
+    EXPECT_EQ(frame.row(10), e.y);
+    EXPECT_EQ(frame.row(20), e.targetY);
+    EXPECT_EQ(frame.row(70), e.leftcount);
+    EXPECT_EQ(frame.row(90), e.leftcountT);
+    EXPECT_EQ(frame.rect().args, (std::vector<double>{0, 0, 10, e.bar}));
+    EXPECT_EQ(frame.oval().args, (std::vector<double>{316, e.headTop, 8, 8}));
+  }
 }
 
 TEST_F(Startup, EndHookClosesTheDisplay) {
