@@ -43,6 +43,12 @@ void resetKeyboard();
 // maximise button, where it takes such hints (X11's Motif hints).
 void restrictWindowButtons(SDL_Window* window);
 
+// Asks the window manager to leave the client area where the window was
+// created and to put its frame around it (X11's StaticGravity), instead of
+// putting the frame's corner there. Called before the window is first shown,
+// when a window manager reads the hint.
+void anchorClientArea(SDL_Window* window);
+
 // Marks in `down` (256 entries, by virtual-key code) the keys that the window
 // system reports held at this moment. False, and nothing marked, where it
 // cannot tell.

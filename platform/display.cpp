@@ -33,26 +33,24 @@ void destroy(Display* display) {
   delete display;
 }
 
-// Brings up SDL's video on a real window system. Left to itself SDL falls
-// back to drivers that show nothing ("offscreen", "dummy") when no display is
-// reachable; the game would then run unseen with no way to end it. Those are
-// taken only when the user names them in SDL_VIDEODRIVER.
+// Brings up SDL's video on an X server. Left to itself SDL goes on to its
+// other drivers when no X display is reachable: those that show nothing
+// ("offscreen", "dummy") would run the game unseen with no way to end it,
+// SDL's Wayland driver crashes inside SDL on a Wayland-only desktop (and
+// could not place the window anyway), and the console's KMSDRM driver has
+// no desktop to put a window on. The game is an X11 program; on a Wayland desktop it
+// runs through XWayland, which sets DISPLAY. Any other driver is taken only
+// when the user names it in SDL_VIDEODRIVER.
 bool initVideo(std::string& cause) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  std::string visible;
-  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-    const std::string name = SDL_GetVideoDriver(i);
-    if (name == "offscreen" || name == "dummy") continue;
-    if (!visible.empty()) visible += ',';
-    visible += name;
-  }
   // Has no effect when SDL_VIDEODRIVER is set in the environment.
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, visible.c_str());
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
   const char* display = std::getenv("DISPLAY");
-  cause = std::string("no display available (DISPLAY ") +
+  cause = std::string("no X display available (DISPLAY ") +
           (display ? std::string("is \"") + display + "\"" : std::string("is not set")) +
-          "): " + SDL_GetError();
+          "); the game needs an X display, and a Wayland-only session needs XWayland: " +
+          SDL_GetError();
   return false;
 }
 
@@ -60,8 +58,8 @@ Display* openWindow(int width, int height, std::string& cause) {
   if (!initVideo(cause)) return nullptr;
   auto* display = new Display;
   display->caption = AppTitle();
-  // Created hidden so that the window manager sees the button hints before
-  // the window first appears.
+  // Created hidden so that the window manager sees the button and placement
+  // hints before the window first appears.
   display->window = SDL_CreateWindow(display->caption.c_str(), kWindowX, kWindowY, width, height,
                                      SDL_WINDOW_HIDDEN);
   if (!display->window) {
@@ -70,6 +68,7 @@ Display* openWindow(int width, int height, std::string& cause) {
     return nullptr;
   }
   detail::restrictWindowButtons(display->window);
+  detail::anchorClientArea(display->window);
   SDL_ShowWindow(display->window);
   display->surface = SDL_GetWindowSurface(display->window);
   if (!display->surface) {

@@ -6,6 +6,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <cctype>
@@ -75,6 +76,24 @@ void restrictWindowButtons(SDL_Window* window) {
   const Atom motif = XInternAtom(x, "_MOTIF_WM_HINTS", False);
   XChangeProperty(x, w, motif, motif, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(hints), 5);
+  XFlush(x);
+}
+
+void anchorClientArea(SDL_Window* window) {
+  ::Display* x = nullptr;
+  Window w = 0;
+  if (!x11Window(window, x, w)) return;
+  // Read back and extended, not replaced: SDL has put the size limits and
+  // the position in these hints, and its own later updates read them back
+  // the same way, so the gravity stays.
+  XSizeHints* hints = XAllocSizeHints();
+  if (!hints) return;
+  long supplied = 0;
+  if (!XGetWMNormalHints(x, w, hints, &supplied)) hints->flags = 0;
+  hints->flags |= PWinGravity;
+  hints->win_gravity = StaticGravity;
+  XSetWMNormalHints(x, w, hints);
+  XFree(hints);
   XFlush(x);
 }
 

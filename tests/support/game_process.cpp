@@ -73,8 +73,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 // Runs in the child between fork and exec: only async-signal-safe calls.
 [[noreturn]] void execChild(const char* path, char* const* argv, char* const* envp,
-                            const char* workdir, int stderrFd, int passFd, int errorFd,
-                            pid_t parent) {
+                            const char* workdir, int stderrFd, bool keepStdout, int passFd,
+                            int errorFd, pid_t parent) {
   // Move the error pipe above descriptor 3, which `passFd` takes.
   errorFd = fcntl(errorFd, F_DUPFD_CLOEXEC, 4);
   if (errorFd < 0) _exit(127);
@@ -82,6 +82,7 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   // Never outlive the test process, even when it crashes.
   if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) fail();
   if (dup2(stderrFd, STDERR_FILENO) < 0) fail();
+  if (keepStdout && dup2(stderrFd, STDOUT_FILENO) < 0) fail();
   if (passFd >= 0) {
     if (passFd == 3) {
       if (fcntl(3, F_SETFD, 0) < 0) fail();
@@ -151,7 +152,7 @@ ChildProcess::ChildProcess(const SpawnOptions& options) {
   }
   if (pid_ == 0) {
     execChild(path.c_str(), argvp.data(), envp.data(), options.workdir.c_str(), stderrFd_,
-              options.passFd, errorPipe[1], parent);
+              options.keepStdout, options.passFd, errorPipe[1], parent);
   }
   close(errorPipe[1]);
   int childErrno = 0;
@@ -245,6 +246,21 @@ bool ChildProcess::waitForProgress(long times, std::chrono::milliseconds timeout
     std::this_thread::sleep_for(5ms);
   }
   return false;
+}
+
+void awaitReady(ChildProcess& child, const std::string& name, std::chrono::milliseconds timeout,
+                const std::function<bool()>& ready) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (child.running()) {
+    if (ready()) return;
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(10ms);
+  }
+  const std::string how =
+      child.running() ? "was not ready in time" : "ended: " + child.status()->describe();
+  const std::string said = child.stderrText();
+  child.stop();
+  throw std::runtime_error(name + " " + how + "\n" + said);
 }
 
 SpawnOptions gameSpawnOptions(const GameLaunch& launch) {

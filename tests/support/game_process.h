@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,6 +34,9 @@ struct SpawnOptions {
   // A descriptor handed to the child, where it appears as descriptor 3;
   // every other descriptor above 2 is closed in the child.
   int passFd = -1;
+  // The child's stdout joins its stderr text instead of this process's
+  // stdout: for servers that chat there.
+  bool keepStdout = false;
 };
 
 class ChildProcess {
@@ -76,6 +80,12 @@ class ChildProcess {
   int stderrFd_ = -1;
   std::optional<ExitStatus> status_;
 };
+
+// Waits, while `child` runs, until `ready()` answers true, asking every 10 ms
+// for up to `timeout`. When it does not, stops the child and throws
+// std::runtime_error naming it (`name`) with what it wrote to its stderr.
+void awaitReady(ChildProcess& child, const std::string& name, std::chrono::milliseconds timeout,
+                const std::function<bool()>& ready);
 
 // The game as the tests start it: QB_GAME_BINARY on the given display.
 struct GameLaunch {

@@ -9,6 +9,8 @@
 #include <X11/extensions/record.h>
 #include <png.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -93,8 +95,14 @@ struct X11Client::Impl {
   std::map<Window, std::vector<std::string>> captions;
 
   // The server's traffic as the programs see it, recorded on a connection
-  // of its own: FocusIn events delivered to each client, its keyboard state
-  // queries, the frames put into each window and the captions set on it.
+  // of its own: the windows that each client creates, FocusIn events
+  // delivered to a window's own client, its keyboard state queries, the
+  // frames put into each window, the captions set on it and the close
+  // requests sent to it. A window manager also hears of its clients' focus
+  // changes; those copies are not the program's and are left out. (Events
+  // sent with SendEvent are not recorded as delivered, so close requests
+  // are taken from the SendEvent requests; the server hands each to the
+  // window's own client.)
   struct FocusRecord {
     int focusIns = 0;
     bool queriedSinceFocusIn = false;
@@ -105,11 +113,17 @@ struct X11Client::Impl {
   bool recordStarted = false;
   int shmOpcode = -1;
   std::map<XID, FocusRecord> focusByClient;  // by the client's resource base
-  std::map<Window, XID> clientOfWindow;      // learnt from FocusIn events
+  std::map<Window, XID> clientOfWindow;      // the client that created the window
   std::map<Window, long> presents;
-  Atom wmName = XA_WM_NAME, netWmName = 0;
+  std::map<Window, long> closeRequests;
+  Atom wmName = XA_WM_NAME, netWmName = 0, wmProtocols = 0, wmDeleteWindow = 0;
+  // Marks that this client puts into the recording (see catchUp).
+  Atom markAtom = 0;
+  Window markWindow = 0;
+  long marksSent = 0, marksSeen = 0;
 
-  // Focus events and image requests both carry their window at byte 4.
+  // Focus events, client messages and the window creation, property and
+  // image requests all carry their window at byte 4.
   static Window windowOf(const XRecordInterceptData* d) {
     std::uint32_t id = 0;
     if (d->data_len * 4 >= 8) std::memcpy(&id, d->data + 4, sizeof id);
@@ -121,11 +135,15 @@ struct X11Client::Impl {
     if (d->category == XRecordStartOfData) self->recordStarted = true;
     if (d->data && d->data_len > 0) {
       const int code = d->data[0];
-      if (d->category == XRecordFromServer && (code & 0x7f) == FocusIn) {
+      if (d->category == XRecordFromClient && code == X_CreateWindow) {
         self->clientOfWindow[windowOf(d)] = d->id_base;
+      } else if (d->category == XRecordFromServer && (code & 0x7f) == FocusIn &&
+                 self->ownsWindow(d)) {
         auto& r = self->focusByClient[d->id_base];
         ++r.focusIns;
         r.queriedSinceFocusIn = false;
+      } else if (d->category == XRecordFromClient && code == X_SendEvent) {
+        self->noteSentEvent(d);
       } else if (d->category == XRecordFromClient && code == X_QueryKeymap) {
         auto& r = self->focusByClient[d->id_base];
         r.queriedSinceFocusIn = true;
@@ -145,13 +163,43 @@ struct X11Client::Impl {
     XRecordFreeData(d);
   }
 
-  // A ChangeProperty request that replaces WM_NAME or _NET_WM_NAME.
+  // Whether the event `d` went to the client that created its window.
+  bool ownsWindow(const XRecordInterceptData* d) {
+    const auto owner = clientOfWindow.find(windowOf(d));
+    return owner != clientOfWindow.end() && owner->second == d->id_base;
+  }
+
+  // A SendEvent request: counted when it sends WM_DELETE_WINDOW to the
+  // window's own client (no event mask), as a window manager does.
+  void noteSentEvent(const XRecordInterceptData* d) {
+    xSendEventReq req;
+    static_assert(sizeof req == sz_xSendEventReq);
+    if (d->data_len * 4 < sizeof req) return;
+    std::memcpy(&req, d->data, sizeof req);
+    const auto& message = req.event.u.clientMessage;
+    if ((req.event.u.u.type & 0x7f) != ClientMessage || req.eventMask != NoEventMask ||
+        req.event.u.u.detail != 32 || message.u.l.type != wmProtocols ||
+        static_cast<Atom>(message.u.l.longs0) != wmDeleteWindow) {
+      return;
+    }
+    ++closeRequests[req.destination];
+  }
+
+  // A ChangeProperty request that replaces WM_NAME or _NET_WM_NAME, or one
+  // of this client's marks.
   void noteCaptionChange(const XRecordInterceptData* d) {
     const size_t size = d->data_len * 4;
     if (size < sizeof(xChangePropertyReq)) return;
     xChangePropertyReq req;
     static_assert(sizeof req == sz_xChangePropertyReq);
     std::memcpy(&req, d->data, sizeof req);
+    if (req.property == markAtom && req.format == 32 && req.nUnits == 1 &&
+        size >= sizeof req + 4) {
+      std::int32_t mark = 0;
+      std::memcpy(&mark, d->data + sizeof req, sizeof mark);
+      marksSeen = std::max(marksSeen, static_cast<long>(mark));
+      return;
+    }
     if (req.mode != PropModeReplace || req.format != 8) return;
     if (req.property != wmName && req.property != netWmName) return;
     const size_t length = req.nUnits;
@@ -164,20 +212,25 @@ struct X11Client::Impl {
     recordDpy = XOpenDisplay(display.c_str());
     if (!recordDpy) throw std::runtime_error("cannot open a second connection to " + display);
     netWmName = atom("_NET_WM_NAME");
+    wmProtocols = atom("WM_PROTOCOLS");
+    wmDeleteWindow = atom("WM_DELETE_WINDOW");
+    markAtom = atom("_QB_TEST_RECORDING_MARK");
     int event, error;
     if (!XQueryExtension(dpy, "MIT-SHM", &shmOpcode, &event, &error)) shmOpcode = -1;
-    XRecordRange* ranges[4];
+    XRecordRange* ranges[6];
     for (auto*& r : ranges) r = XRecordAllocRange();
     ranges[0]->core_requests = {X_QueryKeymap, X_QueryKeymap};
     ranges[0]->delivered_events = {FocusIn, FocusIn};
     ranges[1]->core_requests = {X_ChangeProperty, X_ChangeProperty};
     ranges[2]->core_requests = {X_PutImage, X_PutImage};
-    int count = 3;
+    ranges[3]->core_requests = {X_CreateWindow, X_CreateWindow};
+    ranges[4]->core_requests = {X_SendEvent, X_SendEvent};
+    int count = 5;
     if (shmOpcode > 0) {
-      ranges[3]->ext_requests.ext_major = {static_cast<unsigned char>(shmOpcode),
+      ranges[5]->ext_requests.ext_major = {static_cast<unsigned char>(shmOpcode),
                                            static_cast<unsigned char>(shmOpcode)};
-      ranges[3]->ext_requests.ext_minor = {X_ShmPutImage, X_ShmPutImage};
-      count = 4;
+      ranges[5]->ext_requests.ext_minor = {X_ShmPutImage, X_ShmPutImage};
+      count = 6;
     }
     XRecordClientSpec clients = XRecordAllClients;  // those to come included
     recordContext = XRecordCreateContext(dpy, 0, &clients, 1, ranges, count);
@@ -203,9 +256,35 @@ struct X11Client::Impl {
     if (recordDpy) XCloseDisplay(recordDpy);
   }
 
+  // Brings the recording up to all that the server has done so far. The
+  // server hands recorded traffic on in its own time; so this puts a mark
+  // into it (a property change on a window of this client's own) and reads
+  // the recording until the mark comes out: whatever the server did before
+  // has been seen by then.
+  void catchUp() {
+    if (!markWindow) {
+      markWindow = XCreateWindow(dpy, root, 0, 0, 1, 1, 0, CopyFromParent, InputOnly,
+                                 CopyFromParent, 0, nullptr);
+    }
+    const long mark = ++marksSent;
+    XChangeProperty(dpy, markWindow, markAtom, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&mark), 1);
+    XSync(dpy, False);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      XRecordProcessReplies(recordDpy);
+      if (marksSeen >= mark) return;
+      if (std::chrono::steady_clock::now() >= deadline) {
+        throw std::runtime_error("the recording of the X server's traffic stopped");
+      }
+      pollfd p{ConnectionNumber(recordDpy), POLLIN, 0};
+      poll(&p, 1, 10);
+    }
+  }
+
   // What the recording says of the program that owns `window`.
   FocusRecord focusOf(Window window) {
-    XRecordProcessReplies(recordDpy);
+    catchUp();
     const auto client = clientOfWindow.find(window);
     if (client == clientOfWindow.end()) return {};
     return focusByClient[client->second];
@@ -253,16 +332,28 @@ std::optional<XWindow> X11Client::waitForWindow(pid_t pid, std::chrono::millisec
   ::Display* dpy = impl_->dpy;
   const Atom pidAtom = impl_->atom("_NET_WM_PID");
   std::optional<XWindow> found;
-  waitUntil(timeout, [&] {
-    Window rootReturn, parent;
+  // A window manager moves a window into its frame once it is shown, so the
+  // search goes down the whole tree. Windows may vanish meanwhile; a query
+  // that fails leaves that branch out.
+  auto search = [&](auto& self, Window window) -> void {
+    const auto p = readProperty(dpy, window, pidAtom);
+    if (p && p->format == 32 && !p->longs.empty() && p->longs[0] == pid) {
+      found = window;
+      return;
+    }
+    Window rootReturn = 0, parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(dpy, impl_->root, &rootReturn, &parent, &children, &count)) return false;
-    for (unsigned i = 0; i < count && !found; ++i) {
-      const auto p = readProperty(dpy, children[i], pidAtom);
-      if (p && p->format == 32 && !p->longs.empty() && p->longs[0] == pid) found = children[i];
+    if (!succeeds(dpy, [&] {
+          XQueryTree(dpy, window, &rootReturn, &parent, &children, &count);
+        })) {
+      count = 0;
     }
+    for (unsigned i = 0; i < count && !found; ++i) self(self, children[i]);
     if (children) XFree(children);
+  };
+  waitUntil(timeout, [&] {
+    search(search, impl_->root);
     return found.has_value();
   });
   return found;
@@ -292,7 +383,7 @@ std::string X11Client::caption(XWindow window) {
 }
 
 std::vector<std::string> X11Client::captionHistory(XWindow window) {
-  XRecordProcessReplies(impl_->recordDpy);
+  impl_->catchUp();
   return impl_->captions[window];
 }
 
@@ -315,6 +406,7 @@ SizeHints X11Client::sizeHints(XWindow window) {
   if (!XGetWMNormalHints(impl_->dpy, window, &hints, &supplied)) return result;
   if (hints.flags & PMinSize) result.minSize = std::make_pair(hints.min_width, hints.min_height);
   if (hints.flags & PMaxSize) result.maxSize = std::make_pair(hints.max_width, hints.max_height);
+  if (hints.flags & PWinGravity) result.winGravity = hints.win_gravity;
   return result;
 }
 
@@ -343,6 +435,21 @@ std::vector<std::string> X11Client::protocols(XWindow window) {
     }
   }
   XFree(atoms);
+  return names;
+}
+
+std::vector<std::string> X11Client::allowedActions(XWindow window) {
+  std::vector<std::string> names;
+  const auto p = readProperty(impl_->dpy, window, impl_->atom("_NET_WM_ALLOWED_ACTIONS"));
+  if (!p || p->format != 32) return names;
+  for (const long atom : p->longs) {
+    char* name = nullptr;
+    succeeds(impl_->dpy, [&] { name = XGetAtomName(impl_->dpy, static_cast<Atom>(atom)); });
+    if (name) {
+      names.emplace_back(name);
+      XFree(name);
+    }
+  }
   return names;
 }
 
@@ -378,7 +485,7 @@ void X11Client::focusAway() {
 }
 
 long X11Client::presentCount(XWindow window) {
-  XRecordProcessReplies(impl_->recordDpy);
+  impl_->catchUp();
   return impl_->presents[window];
 }
 
@@ -409,6 +516,27 @@ bool X11Client::requestClose(XWindow window) {
   event.xclient.data.l[1] = CurrentTime;
   return succeeds(impl_->dpy,
                   [&] { XSendEvent(impl_->dpy, window, False, NoEventMask, &event); });
+}
+
+void X11Client::closeThroughWindowManager(XWindow window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = impl_->atom("_NET_CLOSE_WINDOW");
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = CurrentTime;
+  event.xclient.data.l[1] = 2;  // from a pager: the window manager obeys it as a person
+  if (!succeeds(impl_->dpy, [&] {
+        XSendEvent(impl_->dpy, impl_->root, False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+      })) {
+    throw std::runtime_error("cannot send _NET_CLOSE_WINDOW");
+  }
+}
+
+long X11Client::closeRequestCount(XWindow window) {
+  impl_->catchUp();
+  return impl_->closeRequests[window];
 }
 
 Image X11Client::grab(XWindow window) {

@@ -25,10 +25,13 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
-// WM_NORMAL_HINTS: a size limit is present only when the window set it.
+// WM_NORMAL_HINTS: a field is present only when the window set it.
 struct SizeHints {
   std::optional<std::pair<int, int>> minSize;
   std::optional<std::pair<int, int>> maxSize;
+  std::optional<int> winGravity;  // X's gravity numbers: 10 is StaticGravity
+
+  static constexpr int kStaticGravity = 10;
 };
 
 // _MOTIF_WM_HINTS, the five fields as set.
@@ -62,8 +65,8 @@ class X11Client {
   X11Client(const X11Client&) = delete;
   X11Client& operator=(const X11Client&) = delete;
 
-  // Waits for a top-level window that names `pid` as its owner
-  // (_NET_WM_PID). nullopt on timeout.
+  // Waits for a window that names `pid` as its owner (_NET_WM_PID), at the
+  // top level or inside a window manager's frame. nullopt on timeout.
   std::optional<XWindow> waitForWindow(pid_t pid, std::chrono::milliseconds timeout);
   // Waits until `window` is mapped and viewable. False on timeout or when
   // the window is gone.
@@ -82,6 +85,10 @@ class X11Client {
   std::optional<MotifHints> motifHints(XWindow window);
   // The atoms named in WM_PROTOCOLS.
   std::vector<std::string> protocols(XWindow window);
+  // What the window manager lets a person do with `window`: the atoms named
+  // in _NET_WM_ALLOWED_ACTIONS ("_NET_WM_ACTION_CLOSE", ...), which it sets
+  // on the windows that it manages; empty without one.
+  std::vector<std::string> allowedActions(XWindow window);
 
   // Gives `window` the keyboard focus, as a window manager does on a click
   // (there is none; SDL focuses a new window itself), and waits until the
@@ -109,6 +116,13 @@ class X11Client {
   // Sends WM_DELETE_WINDOW as a window manager does for the close box.
   // False (and nothing sent) when the window does not list it in WM_PROTOCOLS.
   bool requestClose(XWindow window);
+  // Asks the window manager to close `window` as its close box would
+  // (_NET_CLOSE_WINDOW, as pagers and task bars send it); the window
+  // manager then sends WM_DELETE_WINDOW itself.
+  void closeThroughWindowManager(XWindow window);
+  // WM_DELETE_WINDOW requests sent to `window`'s program since this client
+  // connected, by this client or by the window manager.
+  long closeRequestCount(XWindow window);
 
   // The window's pixels; an empty image when it cannot be read.
   Image grab(XWindow window);

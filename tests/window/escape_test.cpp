@@ -1,5 +1,5 @@
 // Ending the game: Escape typed into its window ends it with status 0; the
-// window manager's close request does not.
+// close box, with or without a window manager, does not.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -69,12 +69,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(GameWindowTest, CloseRequestLeavesTheGameRunningUntilEscape) {
+class CloseBoxTest : public GameOnDesktopTest {};
+
+TEST_P(CloseBoxTest, LeavesTheGameRunningUntilEscape) {
   launch();
   const XWindow w = waitForGameWindow();
   ASSERT_TRUE(window_);
 
-  ASSERT_TRUE(x_->requestClose(w)) << "WM_PROTOCOLS does not list WM_DELETE_WINDOW";
+  clickCloseBox();
   // The request reaches the game at its next key query; frames presented
   // long after that show it is still running its loop.
   EXPECT_TRUE(x_->waitForPresents(w, 30, kLongWait)) << "the game stopped presenting frames";
@@ -88,6 +90,8 @@ TEST_F(GameWindowTest, CloseRequestLeavesTheGameRunningUntilEscape) {
   EXPECT_TRUE(status.exited && status.code == 0) << status.describe();
   EXPECT_EQ(game_->stderrText(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(GameWindow, CloseBoxTest, kEveryDesktop, desktopTestName);
 
 }  // namespace
 }  // namespace testsupport

@@ -1,5 +1,6 @@
 // A fixture that runs the game as a person would: a private X server per
-// test, the game as a child process on it, keys typed through the server.
+// test, with a window manager when the test asks for one, the game as a
+// child process on it, keys typed through the server.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,8 +10,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "support/game_process.h"
+#include "support/window_manager.h"
 #include "support/x11_client.h"
 #include "support/xvfb.h"
 
@@ -30,9 +33,13 @@ class GameWindowTest : public ::testing::Test {
   void TearDown() override {
     if (HasFailure() && game_ && window_ && x_->exists(*window_)) saveScreenshot("failure");
     game_.reset();
+    wm_.reset();
     x_.reset();
     xvfb_.reset();
   }
+
+  // Starts a window manager on this test's X server; call before launch().
+  void startWindowManager() { wm_ = std::make_unique<WindowManager>(xvfb_->display()); }
 
   // Starts the game on this test's X server.
   void launch(GameLaunch launch = {}) {
@@ -60,6 +67,25 @@ class GameWindowTest : public ::testing::Test {
     ASSERT_TRUE(x_->focus(*window_, kLongWait)) << "the game did not take the focus";
   }
 
+  // Asks for the game's window to close as its close box would: through the
+  // window manager when there is one, which then sends WM_DELETE_WINDOW,
+  // else with WM_DELETE_WINDOW sent directly. Waits until the game's X
+  // connection has received the request.
+  void clickCloseBox() {
+    ASSERT_TRUE(window_);
+    const long before = x_->closeRequestCount(*window_);
+    if (wm_) {
+      x_->closeThroughWindowManager(*window_);
+    } else {
+      ASSERT_TRUE(x_->requestClose(*window_)) << "WM_PROTOCOLS does not list WM_DELETE_WINDOW";
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kLongWait;
+    while (x_->closeRequestCount(*window_) == before) {
+      ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no close request reached the game";
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
   // Waits for the game to end; a failure if it does not.
   ExitStatus waitForExit() {
     const auto status = game_->waitFor(kLongWait);
@@ -84,9 +110,38 @@ class GameWindowTest : public ::testing::Test {
   }
 
   std::unique_ptr<Xvfb> xvfb_;
+  std::unique_ptr<WindowManager> wm_;
   std::unique_ptr<X11Client> x_;
   std::unique_ptr<ChildProcess> game_;
   std::optional<XWindow> window_;
 };
+
+// The desktops that the game meets: a bare X server, on which the game
+// places and focuses its window itself, and one run by a window manager,
+// which frames, places and focuses it.
+enum class Desktop { bare, windowManager };
+
+inline const char* desktopName(Desktop d) {
+  return d == Desktop::bare ? "bare_x_server" : "with_window_manager";
+}
+
+inline void PrintTo(Desktop d, std::ostream* os) { *os << desktopName(d); }
+
+// For tests that must hold on every desktop: a suite derives its own class
+// from this one and instantiates it with
+//   INSTANTIATE_TEST_SUITE_P(GameWindow, ItsTest, kEveryDesktop, desktopTestName);
+class GameOnDesktopTest : public GameWindowTest, public ::testing::WithParamInterface<Desktop> {
+ protected:
+  void SetUp() override {
+    GameWindowTest::SetUp();
+    if (GetParam() == Desktop::windowManager) startWindowManager();
+  }
+};
+
+inline const auto kEveryDesktop = ::testing::Values(Desktop::bare, Desktop::windowManager);
+
+inline std::string desktopTestName(const ::testing::TestParamInfo<Desktop>& info) {
+  return desktopName(info.param);
+}
 
 }  // namespace testsupport

@@ -1,14 +1,17 @@
-// Without a display the game must end with the platform's error, quickly
-// and under control, instead of running unseen on SDL's invisible drivers.
+// Without an X display the game must end with the platform's error, quickly
+// and under control, instead of running unseen on SDL's invisible drivers or
+// falling into SDL's Wayland driver on a Wayland-only desktop.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
 
 #include "game_window.h"
+#include "support/weston.h"
 
 namespace testsupport {
 namespace {
@@ -16,6 +19,7 @@ namespace {
 struct NoDisplayCase {
   const char* name;
   std::optional<std::string> display;  // nullopt: DISPLAY unset
+  bool wayland;                        // a Wayland compositor runs and WAYLAND_DISPLAY names it
 };
 
 void PrintTo(const NoDisplayCase& c, std::ostream* os) { *os << c.name; }
@@ -25,27 +29,37 @@ class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
 TEST_P(NoDisplayTest, EndsWithNullObjectErrorAndItsCause) {
   GameLaunch how;
   how.display = GetParam().display;
+  std::unique_ptr<Weston> weston;
+  if (GetParam().wayland) {
+    if (!Weston::installed()) GTEST_SKIP() << "weston is not installed (Debian package weston)";
+    weston = std::make_unique<Weston>();
+    how.env = {{"XDG_RUNTIME_DIR", weston->runtimeDir()}, {"WAYLAND_DISPLAY", weston->socket()}};
+  }
   ChildProcess game(gameSpawnOptions(how));
 
   const auto status = game.waitFor(kLongWait);
   ASSERT_TRUE(status) << "the game did not end without a display";
   EXPECT_TRUE(status->exited) << status->describe();
-  EXPECT_NE(status->code, 0);
+  EXPECT_EQ(status->code, 1);
 
   std::istringstream text(game.stderrText());
-  bool message = false, cause = false;
+  bool message = false;
+  std::string cause;
   for (std::string line; std::getline(text, line);) {
     message = message || line == "Attempt to access field or method of Null object";
-    cause = cause || line.rfind("cause: ", 0) == 0;
+    if (line.rfind("cause: ", 0) == 0) cause = line;
   }
   EXPECT_TRUE(message) << "stderr: " << game.stderrText();
-  EXPECT_TRUE(cause) << "stderr: " << game.stderrText();
+  // Says what is missing and what a Wayland-only desktop lacks.
+  EXPECT_NE(cause.find("X display"), std::string::npos) << "stderr: " << game.stderrText();
+  EXPECT_NE(cause.find("XWayland"), std::string::npos) << "stderr: " << game.stderrText();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     GameWindow, NoDisplayTest,
-    ::testing::Values(NoDisplayCase{"display_without_server", Xvfb::unusedDisplay()},
-                      NoDisplayCase{"display_unset", std::nullopt}),
+    ::testing::Values(NoDisplayCase{"display_without_server", Xvfb::unusedDisplay(), false},
+                      NoDisplayCase{"display_unset", std::nullopt, false},
+                      NoDisplayCase{"wayland_only_desktop", std::nullopt, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A driver that shows nothing is the user's to choose: named in

@@ -1,6 +1,7 @@
 // The window as a window manager and a person see it when the game starts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,13 @@
 namespace testsupport {
 namespace {
 
-TEST_F(GameWindowTest, OpensTitledFixedSizeWindowAt32_32WithoutMinimiseOrMaximise) {
+class WindowStartupTest : public GameOnDesktopTest {};
+
+bool listed(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+TEST_P(WindowStartupTest, OpensTitledFixedSizeWindowAt32_32WithoutMinimiseOrMaximise) {
   launch();
   const XWindow w = waitForGameWindow();
   ASSERT_TRUE(window_);
@@ -20,12 +27,16 @@ TEST_F(GameWindowTest, OpensTitledFixedSizeWindowAt32_32WithoutMinimiseOrMaximis
   EXPECT_EQ(x_->captionHistory(w), std::vector<std::string>{game::kTitle});
   EXPECT_EQ(x_->caption(w), game::kTitle);
 
+  // The client area itself, not a window manager's frame around it.
   EXPECT_EQ(x_->clientArea(w), (Rect{32, 32, 640, 480}));
 
+  // Read once the window shows: nothing replaced the hints on the way.
   const SizeHints size = x_->sizeHints(w);
   const auto fixed = std::make_pair(640, 480);
   EXPECT_EQ(size.minSize, fixed) << "no minimum size, so the window can be resized";
   EXPECT_EQ(size.maxSize, fixed) << "no maximum size, so the window can be resized";
+  EXPECT_EQ(size.winGravity, SizeHints::kStaticGravity)
+      << "a window manager may put its frame, not the client area, at (32, 32)";
 
   const auto motif = x_->motifHints(w);
   ASSERT_TRUE(motif) << "no _MOTIF_WM_HINTS: a window manager offers every button";
@@ -41,6 +52,19 @@ TEST_F(GameWindowTest, OpensTitledFixedSizeWindowAt32_32WithoutMinimiseOrMaximis
     EXPECT_FALSE(motif->decorations & MotifHints::kDecorMinimize);
     EXPECT_FALSE(motif->decorations & MotifHints::kDecorMaximize);
   }
+
+  if (GetParam() == Desktop::windowManager) {
+    // What the window manager made of the hints: it offers no resizing and
+    // no maximising, and keeps the close box. (Openbox keeps minimising,
+    // from its menu and keys, whatever a window asks.)
+    const auto actions = x_->allowedActions(w);
+    ASSERT_FALSE(actions.empty()) << "the window manager does not manage the window";
+    EXPECT_TRUE(listed(actions, "_NET_WM_ACTION_CLOSE"));
+    EXPECT_TRUE(listed(actions, "_NET_WM_ACTION_MOVE"));
+    EXPECT_FALSE(listed(actions, "_NET_WM_ACTION_RESIZE"));
+    EXPECT_FALSE(listed(actions, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
+    EXPECT_FALSE(listed(actions, "_NET_WM_ACTION_MAXIMIZE_VERT"));
+  }
   saveScreenshot("running");
 
   focusGame();
@@ -49,6 +73,8 @@ TEST_F(GameWindowTest, OpensTitledFixedSizeWindowAt32_32WithoutMinimiseOrMaximis
   const ExitStatus status = waitForExit();
   EXPECT_TRUE(status.exited && status.code == 0) << status.describe();
 }
+
+INSTANTIATE_TEST_SUITE_P(GameWindow, WindowStartupTest, kEveryDesktop, desktopTestName);
 
 }  // namespace
 }  // namespace testsupport
