@@ -18,26 +18,40 @@ using namespace std::chrono_literals;
 // sanitizers.
 constexpr auto kStartTimeout = 60s;
 
-// Whether a window manager has taken over `dpy`'s screen: some client
-// redirects the root's children (their map and configure requests go to
-// it), and the root names the window manager's check window. Openbox sets
-// the second after the first.
-bool managed(::Display* dpy) {
-  const Window root = DefaultRootWindow(dpy);
-  XWindowAttributes a{};
-  if (!XGetWindowAttributes(dpy, root, &a) || !(a.all_event_masks & SubstructureRedirectMask)) {
-    return false;
-  }
+bool hasProperty(::Display* dpy, Window window, const char* name) {
   Atom type = 0;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
-  const bool announced = XGetWindowProperty(dpy, root, check, 0, 1, False, XA_WINDOW, &type,
-                                            &format, &count, &after, &data) == Success &&
-                         type == XA_WINDOW && format == 32 && count == 1;
+  const int status = XGetWindowProperty(dpy, window, XInternAtom(dpy, name, False), 0, 1, False,
+                                        AnyPropertyType, &type, &format, &count, &after, &data);
   if (data) XFree(data);
-  return announced;
+  return status == Success && type != 0;
+}
+
+// Whether a window manager runs its event loop on `dpy`'s screen. Some
+// client must redirect the root's children (their map and configure
+// requests go to it) and the root must name the window manager's check
+// window; but openbox does both while it still starts, and can then lose a
+// window's map request, leaving the window unmapped for good. So `probe`, a
+// window that is never shown, asks for its frame extents
+// (_NET_REQUEST_FRAME_EXTENTS) until the window manager has answered.
+bool running(::Display* dpy, Window probe) {
+  const Window root = DefaultRootWindow(dpy);
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(dpy, root, &a) || !(a.all_event_masks & SubstructureRedirectMask) ||
+      !hasProperty(dpy, root, "_NET_SUPPORTING_WM_CHECK")) {
+    return false;
+  }
+  if (hasProperty(dpy, probe, "_NET_FRAME_EXTENTS")) return true;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = probe;
+  event.xclient.message_type = XInternAtom(dpy, "_NET_REQUEST_FRAME_EXTENTS", False);
+  event.xclient.format = 32;
+  XSendEvent(dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(dpy);
+  return false;
 }
 
 }  // namespace
@@ -57,12 +71,14 @@ WindowManager::WindowManager(const std::string& display)
 
   ::Display* dpy = XOpenDisplay(display.c_str());
   if (!dpy) throw std::runtime_error("cannot connect to X display " + display);
+  const Window probe = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
   try {
-    awaitReady(*process_, "openbox", kStartTimeout, [&] { return managed(dpy); });
+    awaitReady(*process_, "openbox", kStartTimeout, [&] { return running(dpy, probe); });
   } catch (...) {
     XCloseDisplay(dpy);
     throw;
   }
+  // Closing the connection destroys the probe.
   XCloseDisplay(dpy);
 }
 

@@ -15,8 +15,8 @@ class WindowManager {
  public:
   // Starts openbox on `display` with the system's default settings (never
   // the user's; its log goes to a private folder) and waits until it manages
-  // the screen: it redirects the root window's children and has announced
-  // itself. Throws std::runtime_error, with what openbox said, when it cannot.
+  // the screen and answers requests, so that a window shown from then on is
+  // framed. Throws std::runtime_error, with what openbox said, when it cannot.
   explicit WindowManager(const std::string& display);
   // Stops it; the windows it framed go back to the root window.
   ~WindowManager();
