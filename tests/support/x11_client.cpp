@@ -458,8 +458,9 @@ bool X11Client::focus(XWindow window, std::chrono::milliseconds timeout) {
   Window focused = 0;
   int revert = 0;
   XGetInputFocus(dpy, &focused, &revert);
-  // With no window manager SDL gives its new window the focus itself; then
-  // there is nothing to set, only its FocusIn to see taken.
+  // A new window has the focus already, given by SDL itself with no window
+  // manager or by the window manager; then there is nothing to set, only its
+  // FocusIn to see taken.
   const int before = impl_->focusOf(window).focusIns;
   const bool set = focused != window;
   if (set &&

@@ -91,7 +91,8 @@ class X11Client {
   std::vector<std::string> allowedActions(XWindow window);
 
   // Gives `window` the keyboard focus, as a window manager does on a click
-  // (there is none; SDL focuses a new window itself), and waits until the
+  // (a new window has it already: from SDL itself without a window manager,
+  // from the window manager with one), and waits until the
   // window's program has taken it. SDL reads the keyboard's state from the
   // server (QueryKeymap) when it takes a focus change, and the game clears
   // its key table at its next key query, dropping any key already down; so

@@ -69,8 +69,8 @@ class GameWindowTest : public ::testing::Test {
 
   // Asks for the game's window to close as its close box would: through the
   // window manager when there is one, which then sends WM_DELETE_WINDOW,
-  // else with WM_DELETE_WINDOW sent directly. Waits until the game's X
-  // connection has received the request.
+  // else with WM_DELETE_WINDOW sent directly. Waits until the request has
+  // been sent to the game's window.
   void clickCloseBox() {
     ASSERT_TRUE(window_);
     const long before = x_->closeRequestCount(*window_);
