@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <string>
 
 #include "platform/display.h"
@@ -39,6 +40,31 @@ void pumpEvents();
 // Clears the key table when a display opens.
 void resetKeyboard();
 
+// What an event of the X server itself, as SDL hands it over
+// (SDL_SYSWMEVENT), means to the key table.
+struct ServerEvent {
+  enum Kind { kOther, kFocusOut, kFocusIn, kKeymap };
+  Kind kind = kOther;
+  // kKeymap: the keys that the server reported down, by virtual-key code.
+  std::array<bool, 256> down{};
+};
+
+// Reads an SDL_SYSWMEVENT; kOther for anything else. FocusIn and FocusOut
+// count only where SDL counts them as the window gaining or losing the
+// keyboard, not for a grab (a window manager's key binding) or a change
+// between the window and its children or the pointer's window.
+ServerEvent readServerEvent(const SDL_Event& event);
+// Feeds one such event to the key table, in its place among SDL's events.
+void handleServerEvent(const ServerEvent& event);
+// Where the key table learns of activations: from the X server's focus
+// events (on), or from SDL's window events (off).
+void takeActivationsFromServer(bool on);
+
+// On X11, has SDL hand over the server's own events and makes sure that the
+// window receives the keyboard's state with each FocusIn (KeymapNotify).
+// False, and nothing changed, elsewhere.
+bool followServerEvents(SDL_Window* window);
+
 // Asks the window system for a window with a close box but no minimise or
 // maximise button, where it takes such hints (X11's Motif hints).
 void restrictWindowButtons(SDL_Window* window);
@@ -48,11 +74,6 @@ void restrictWindowButtons(SDL_Window* window);
 // putting the frame's corner there. Called before the window is first shown,
 // when a window manager reads the hint.
 void anchorClientArea(SDL_Window* window);
-
-// Marks in `down` (256 entries, by virtual-key code) the keys that the window
-// system reports held at this moment. False, and nothing marked, where it
-// cannot tell.
-bool keysHeldNow(SDL_Window* window, bool* down);
 
 // The virtual-key code of an SDL key (0 for keys without one).
 int virtualKey(SDL_Keycode key);

@@ -2,9 +2,6 @@
 
 #include <SDL.h>
 
-#include <array>
-#include <deque>
-
 #include "platform/detail.h"
 #include "platform/testing.h"
 
@@ -13,25 +10,17 @@ namespace {
 
 KeyTable table;
 
-using HeldKeys = std::array<bool, KeyTable::kKeys>;
-
-// The keys held at each activation, taken while SDL dispatches it and kept
-// until the activation comes out of the event queue. SDL itself forgets the
-// held keys on deactivation and re-presses none but the modifiers on
-// activation, so a key held all along would come back as new by its first
-// auto-repeat; it must count again only once released and pressed.
-std::deque<HeldKeys> heldAtActivation;
-bool watching = false;
-
-int SDLCALL noteActivation(void*, SDL_Event* event) {
-  if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-    HeldKeys held{};
-    Display* display = detail::currentDisplay();
-    detail::keysHeldNow(display ? display->window : nullptr, held.data());
-    heldAtActivation.push_back(held);
-  }
-  return 1;
-}
+// On X11 the activations come from the X server's own FocusIn and FocusOut
+// events, as they stand among the key events: the server follows each
+// FocusIn with the keyboard's state at that instant (KeymapNotify), which
+// tells the keys held across the activation from those pressed after it,
+// however late the game asks. SDL's own focus events carry no such state,
+// and SDL itself forgets the held keys on deactivation and re-presses none
+// but the modifiers on activation, so a key held all along would come back
+// as new by its first auto-repeat.
+bool activationsFromServer = false;
+// A FocusIn was the server's last event, so the next KeymapNotify is its.
+bool keymapDue = false;
 
 }  // namespace
 
@@ -93,11 +82,20 @@ void KeyTable::release(int code) {
   ignoreUntilUp_[code] = false;
 }
 
-void KeyTable::clear(const bool* stillDown) {
+void KeyTable::clear() {
   for (int code = 0; code < kKeys; ++code) {
     held_[code] = false;
     hits_[code] = 0;
-    ignoreUntilUp_[code] = stillDown && stillDown[code];
+    ignoreUntilUp_[code] = false;
+  }
+}
+
+void KeyTable::ignoreUntilReleased(const bool* down) {
+  for (int code = 0; code < kKeys; ++code) {
+    if (!down[code]) continue;
+    held_[code] = false;
+    hits_[code] = 0;
+    ignoreUntilUp_[code] = true;
   }
 }
 
@@ -133,21 +131,44 @@ void handleEvent(const SDL_Event& event) {
       table.release(virtualKey(event.key.keysym.sym));
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) table.clear();
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-        if (heldAtActivation.empty()) {
-          table.clear();
-        } else {
-          table.clear(heldAtActivation.front().data());
-          heldAtActivation.pop_front();
-        }
+      if (!activationsFromServer && (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                     event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
+        table.clear();
       }
       // A close request (close box, Alt+F4, the window menu's Close) is
       // noted by SDL and goes no further: only Escape ends the game.
       break;
+    case SDL_SYSWMEVENT:
+      handleServerEvent(readServerEvent(event));
+      break;
     default:
       break;
   }
+}
+
+void handleServerEvent(const ServerEvent& event) {
+  if (!activationsFromServer) return;
+  switch (event.kind) {
+    case ServerEvent::kFocusOut:
+    case ServerEvent::kFocusIn:
+      table.clear();
+      break;
+    case ServerEvent::kKeymap:
+      // Between the FocusIn and its keyboard state come only the events
+      // that SDL made up on taking the FocusIn: its re-pressed modifiers,
+      // read later than the FocusIn. Those held at the FocusIn are undone;
+      // those pressed since then stand.
+      if (keymapDue) table.ignoreUntilReleased(event.down.data());
+      break;
+    case ServerEvent::kOther:
+      break;
+  }
+  keymapDue = event.kind == ServerEvent::kFocusIn;
+}
+
+void takeActivationsFromServer(bool on) {
+  activationsFromServer = on;
+  keymapDue = false;
 }
 
 void pumpEvents() {
@@ -159,10 +180,8 @@ void pumpEvents() {
 
 void resetKeyboard() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) {
-    if (!watching) {
-      watching = true;
-      SDL_AddEventWatch(noteActivation, nullptr);
-    }
+    Display* display = currentDisplay();
+    takeActivationsFromServer(followServerEvents(display ? display->window : nullptr));
     // Key events queued before the display opened are forgotten with it.
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);

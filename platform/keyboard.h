@@ -24,9 +24,12 @@ class KeyTable {
   // A key went down; `repeat` marks the keyboard's auto-repeat.
   void press(int code, bool repeat);
   void release(int code);
-  // Forgets every held key and every hit. Keys still physically down (as
-  // listed by `stillDown`) count again only after they have been released.
-  void clear(const bool* stillDown = nullptr);
+  // Forgets every held key and every hit.
+  void clear();
+  // Keys found still down after a clear (`down` lists all 256 codes): each
+  // is forgotten again and counts only once it has been released and
+  // pressed anew.
+  void ignoreUntilReleased(const bool* down);
   int hit(int code);
   bool down(int code) const;
 

@@ -1,5 +1,5 @@
 // What SDL has no call for on X11: window-manager hints and the server's
-// own view of the keyboard. Kept apart: the X11 headers define names (None,
+// own events about the keyboard. Kept apart: the X11 headers define names (None,
 // Status, KeyPress) that clash with other code.
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -29,9 +29,12 @@ bool x11Window(SDL_Window* window, ::Display*& display, Window& xwindow) {
   return true;
 }
 
-// The SDL key of an X keysym, for the keys that have a virtual-key code.
+// The SDL key of an X keysym (its unshifted one), for the keys that have a
+// virtual-key code outside the keypad. The modifiers matter most: SDL
+// presses those itself when the window gains the focus with one held.
 SDL_Keycode sdlKey(KeySym sym) {
   if (sym >= 0x20 && sym <= 0x7e) return std::tolower(static_cast<int>(sym));
+  if (sym >= XK_F1 && sym <= XK_F12) return SDLK_F1 + static_cast<int>(sym - XK_F1);
   switch (sym) {
     case XK_Escape: return SDLK_ESCAPE;
     case XK_Return: return SDLK_RETURN;
@@ -41,25 +44,74 @@ SDL_Keycode sdlKey(KeySym sym) {
     case XK_Up: return SDLK_UP;
     case XK_Right: return SDLK_RIGHT;
     case XK_Down: return SDLK_DOWN;
+    case XK_Prior: return SDLK_PAGEUP;
+    case XK_Next: return SDLK_PAGEDOWN;
+    case XK_Home: return SDLK_HOME;
+    case XK_End: return SDLK_END;
+    case XK_Insert: return SDLK_INSERT;
+    case XK_Delete: return SDLK_DELETE;
+    case XK_Pause: return SDLK_PAUSE;
+    case XK_Caps_Lock: return SDLK_CAPSLOCK;
+    case XK_Num_Lock: return SDLK_NUMLOCKCLEAR;
+    case XK_Scroll_Lock: return SDLK_SCROLLLOCK;
+    case XK_Shift_L: return SDLK_LSHIFT;
+    case XK_Shift_R: return SDLK_RSHIFT;
+    case XK_Control_L: return SDLK_LCTRL;
+    case XK_Control_R: return SDLK_RCTRL;
+    case XK_Alt_L: return SDLK_LALT;
+    case XK_Alt_R: return SDLK_RALT;
     default: return SDLK_UNKNOWN;
   }
 }
 
 }  // namespace
 
-bool keysHeldNow(SDL_Window* window, bool* down) {
+bool followServerEvents(SDL_Window* window) {
   ::Display* x = nullptr;
   Window w = 0;
   if (!x11Window(window, x, w)) return false;
-  char keys[32];
-  XQueryKeymap(x, keys);
-  for (int keycode = 8; keycode < 256; ++keycode) {
-    if ((keys[keycode / 8] & (1 << (keycode % 8))) == 0) continue;
-    const KeySym sym = XkbKeycodeToKeysym(x, static_cast<KeyCode>(keycode), 0, 0);
-    const int code = virtualKey(sdlKey(sym));
-    if (code > 0) down[code] = true;
+  // SDL selects KeymapStateMask itself; the key table depends on it.
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(x, w, &attributes) && !(attributes.your_event_mask & KeymapStateMask)) {
+    XSelectInput(x, w, attributes.your_event_mask | KeymapStateMask);
   }
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   return true;
+}
+
+ServerEvent readServerEvent(const SDL_Event& event) {
+  ServerEvent result;
+  if (event.type != SDL_SYSWMEVENT || !event.syswm.msg ||
+      event.syswm.msg->subsystem != SDL_SYSWM_X11) {
+    return result;
+  }
+  const XEvent& x = event.syswm.msg->msg.x11.event;
+  switch (x.type) {
+    case FocusIn:
+    case FocusOut: {
+      // Left out as SDL leaves them out.
+      const bool grab = x.xfocus.mode == NotifyGrab || x.xfocus.mode == NotifyUngrab;
+      const bool within = x.xfocus.detail == NotifyInferior || x.xfocus.detail == NotifyPointer;
+      if (grab || within) break;
+      result.kind = x.type == FocusIn ? ServerEvent::kFocusIn : ServerEvent::kFocusOut;
+      break;
+    }
+    case KeymapNotify:
+      result.kind = ServerEvent::kKeymap;
+      // The server sends keycodes 8 to 255 only; Xlib leaves the bits of 0
+      // to 7, which no key has, as it found them.
+      for (int keycode = 8; keycode < 256; ++keycode) {
+        if ((x.xkeymap.key_vector[keycode / 8] & (1 << (keycode % 8))) == 0) continue;
+        const KeySym sym =
+            XkbKeycodeToKeysym(x.xkeymap.display, static_cast<KeyCode>(keycode), 0, 0);
+        const int code = virtualKey(sdlKey(sym));
+        if (code > 0) result.down[code] = true;
+      }
+      break;
+    default:
+      break;
+  }
+  return result;
 }
 
 void restrictWindowButtons(SDL_Window* window) {

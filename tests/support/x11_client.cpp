@@ -12,6 +12,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -96,17 +97,22 @@ struct X11Client::Impl {
 
   // The server's traffic as the programs see it, recorded on a connection
   // of its own: the windows that each client creates, FocusIn events
-  // delivered to a window's own client, its keyboard state queries, the
-  // frames put into each window, the captions set on it and the close
-  // requests sent to it. A window manager also hears of its clients' focus
-  // changes; those copies are not the program's and are left out. (Events
-  // sent with SendEvent are not recorded as delivered, so close requests
-  // are taken from the SendEvent requests; the server hands each to the
-  // window's own client.)
+  // delivered to a window's own client with the keyboard state that the
+  // server sends right after each (KeymapNotify), its keyboard state
+  // queries, the frames put into each window, the captions set on it and
+  // the close requests sent to it. A window manager also hears of its
+  // clients' focus changes; those copies are not the program's and are left
+  // out. (Events sent with SendEvent are not recorded as delivered, so close
+  // requests are taken from the SendEvent requests; the server hands each to
+  // the window's own client.)
   struct FocusRecord {
     int focusIns = 0;
     bool queriedSinceFocusIn = false;
     long presentsSinceQuery = 0;
+    bool keymapDue = false;
+    // KeymapNotify's bytes after the type: bit k % 8 of byte k / 8 - 1 is
+    // keycode k.
+    std::optional<std::array<std::uint8_t, 31>> keysAtFocusIn;
   };
   ::Display* recordDpy = nullptr;
   XRecordContext recordContext = 0;
@@ -142,6 +148,16 @@ struct X11Client::Impl {
         auto& r = self->focusByClient[d->id_base];
         ++r.focusIns;
         r.queriedSinceFocusIn = false;
+        r.keymapDue = true;
+        r.keysAtFocusIn.reset();
+      } else if (d->category == XRecordFromServer && (code & 0x7f) == KeymapNotify) {
+        // The server sends one right after each FocusIn (and EnterNotify).
+        auto& r = self->focusByClient[d->id_base];
+        if (r.keymapDue && d->data_len * 4 >= 32) {
+          r.keysAtFocusIn.emplace();
+          std::memcpy(r.keysAtFocusIn->data(), d->data + 1, 31);
+        }
+        r.keymapDue = false;
       } else if (d->category == XRecordFromClient && code == X_SendEvent) {
         self->noteSentEvent(d);
       } else if (d->category == XRecordFromClient && code == X_QueryKeymap) {
@@ -220,7 +236,7 @@ struct X11Client::Impl {
     XRecordRange* ranges[6];
     for (auto*& r : ranges) r = XRecordAllocRange();
     ranges[0]->core_requests = {X_QueryKeymap, X_QueryKeymap};
-    ranges[0]->delivered_events = {FocusIn, FocusIn};
+    ranges[0]->delivered_events = {FocusIn, KeymapNotify};  // FocusOut between
     ranges[1]->core_requests = {X_ChangeProperty, X_ChangeProperty};
     ranges[2]->core_requests = {X_PutImage, X_PutImage};
     ranges[3]->core_requests = {X_CreateWindow, X_CreateWindow};
@@ -288,6 +304,10 @@ struct X11Client::Impl {
     const auto client = clientOfWindow.find(window);
     if (client == clientOfWindow.end()) return {};
     return focusByClient[client->second];
+  }
+
+  static bool isDown(const std::array<std::uint8_t, 31>& keys, unsigned keycode) {
+    return keycode >= 8 && (keys[keycode / 8 - 1] >> (keycode % 8) & 1) != 0;
   }
 
   Atom atom(const char* name) { return XInternAtom(dpy, name, False); }
@@ -493,6 +513,33 @@ long X11Client::presentCount(XWindow window) {
 bool X11Client::waitForPresents(XWindow window, long frames, std::chrono::milliseconds timeout) {
   const long start = presentCount(window);
   return waitUntil(timeout, [&] { return presentCount(window) >= start + frames; });
+}
+
+std::optional<bool> X11Client::focusAndPress(XWindow window, const std::string& keysym,
+                                             std::chrono::milliseconds timeout) {
+  ::Display* dpy = impl_->dpy;
+  const unsigned key = impl_->keycode(keysym);
+  const int before = impl_->focusOf(window).focusIns;
+  // `succeeds` sends both requests in the one write of its closing XSync.
+  if (!succeeds(dpy, [&] {
+        XSetInputFocus(dpy, window, RevertToPointerRoot, CurrentTime);
+        XTestFakeKeyEvent(dpy, key, True, CurrentTime);
+      })) {
+    throw std::runtime_error("cannot give the window the focus with " + keysym + " pressed");
+  }
+  std::optional<bool> down;
+  waitUntil(timeout, [&] {
+    const auto r = impl_->focusOf(window);
+    if (r.focusIns > before && r.keysAtFocusIn) down = Impl::isDown(*r.keysAtFocusIn, key);
+    return down.has_value();
+  });
+  return down;
+}
+
+std::optional<bool> X11Client::keyDownAtLastFocusIn(XWindow window, const std::string& keysym) {
+  const auto keys = impl_->focusOf(window).keysAtFocusIn;
+  if (!keys) return std::nullopt;
+  return Impl::isDown(*keys, impl_->keycode(keysym));
 }
 
 void X11Client::pressKey(const std::string& keysym) {

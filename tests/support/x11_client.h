@@ -92,13 +92,24 @@ class X11Client {
 
   // Gives `window` the keyboard focus, as a window manager does on a click
   // (a new window has it already: from SDL itself without a window manager,
-  // from the window manager with one), and waits until the
-  // window's program has taken it. SDL reads the keyboard's state from the
-  // server (QueryKeymap) when it takes a focus change, and the game clears
-  // its key table at its next key query, dropping any key already down; so
-  // this waits, in the recorded traffic, for that read and two frames
-  // presented after it. False when they were not seen within `timeout`.
+  // from the window manager with one), and waits until the window's program
+  // has taken it. SDL reads the keyboard's state from the server
+  // (QueryKeymap) as it takes a FocusIn, in the key query of the game that
+  // takes the activation into its key table; so this waits, in the recorded
+  // traffic, for that read and two frames presented after it. False when
+  // they were not seen within `timeout`.
   bool focus(XWindow window, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+  // Gives `window` the focus and presses a key in one write to the server:
+  // the press follows the activation at once, long before the window's
+  // program can have taken the activation. Answers whether the key was
+  // down in the keyboard state that the server sent with that FocusIn
+  // (KeymapNotify), once recorded; nullopt when it was not within `timeout`.
+  std::optional<bool> focusAndPress(XWindow window, const std::string& keysym,
+                                    std::chrono::milliseconds timeout);
+  // Whether the keyboard state that the server sent to the program of
+  // `window` with its last FocusIn (a KeymapNotify) had the key down;
+  // nullopt when none was seen.
+  std::optional<bool> keyDownAtLastFocusIn(XWindow window, const std::string& keysym);
   // Takes the keyboard focus away from every window, as switching to another
   // application would.
   void focusAway();

@@ -35,6 +35,15 @@ bool bothCountsCapped(const Shot& shot) {
          shot.text.numberAfter("Right count: ") == "35.0000000"s;
 }
 
+bool leftCountIsZero(const Shot& shot) {
+  return shot.text.numberAfter("Leftcount: ") == "0.00000000"s;
+}
+
+bool leftCountIsAboveZero(const Shot& shot) {
+  const auto count = shot.text.valueAfter("Leftcount: ");
+  return count && *count > 0;
+}
+
 // The bar of `height` rows hangs from the top left corner, exactly 10
 // pixels wide: in its rows columns 0 to 9 are red except where the white
 // text stands on them; nothing else in those columns, and nothing in
@@ -177,9 +186,10 @@ TEST_F(FlightView, KeyHeldAcrossAFocusChangeCountsAgainOnlyWhenPressedAnew) {
   waitForScreen("Leftcount: 35.0000000",
                 [](const Shot& s) { return s.text.numberAfter("Leftcount: ") == "35.0000000"s; });
   x_->focusAway();
-  waitForScreen("Leftcount: 0.00000000 once the focus has gone",
-                [](const Shot& s) { return s.text.numberAfter("Leftcount: ") == "0.00000000"s; });
+  waitForScreen("Leftcount: 0.00000000 once the focus has gone", leftCountIsZero);
   ASSERT_TRUE(x_->focus(*window_, kLongWait)) << "the game did not take the focus back";
+  EXPECT_EQ(x_->keyDownAtLastFocusIn(*window_, "z"), true)
+      << "the server's keyboard state with the FocusIn did not show Z down";
   x_->pressKey("z");  // a repeat of the key that is still down
   letPass(30);
   const Shot still = grabScreen();
@@ -188,12 +198,68 @@ TEST_F(FlightView, KeyHeldAcrossAFocusChangeCountsAgainOnlyWhenPressedAnew) {
   x_->releaseKey("z");
   letPass(3);  // a release and press at one instant would read as a repeat
   x_->pressKey("z");
-  waitForScreen("the count rising again after a new press", [](const Shot& s) {
-    const auto count = s.text.valueAfter("Leftcount: ");
-    return count && *count > 0;
-  });
+  waitForScreen("the count rising again after a new press", leftCountIsAboveZero);
   x_->releaseKey("z");
 }
+
+// A key pressed as the window regains the focus, sent in one write with the
+// focus itself. In the server's order the press follows the activation, so
+// it counts, however late the game takes the activation; the rounds repeat
+// it so that a race between the two would show.
+class KeyPressedAsTheFocusReturns : public FlightView {
+ public:
+  static constexpr int kRounds = 10;
+
+ protected:
+  // Takes the focus away and waits until the game has seen it go: Z, held
+  // for the purpose, raises the left count until the deactivation drops it
+  // to 0. Z is then released out of the game's sight.
+  void takeFocusAwayAndWaitUntilSeen() {
+    x_->pressKey("z");
+    waitForScreen("the left count rising with Z held", leftCountIsAboveZero);
+    x_->focusAway();
+    waitForScreen("Leftcount: 0.00000000 once the focus has gone", leftCountIsZero);
+    x_->releaseKey("z");
+  }
+
+  // Gives the focus back with `key` pressed in the same write.
+  void giveFocusBackPressing(const std::string& key) {
+    const auto downAtActivation = x_->focusAndPress(*window_, key, kLongWait);
+    ASSERT_TRUE(downAtActivation) << "the game's FocusIn and its keyboard state were not seen";
+    EXPECT_FALSE(*downAtActivation) << "the server reported " << key << " down at the FocusIn";
+  }
+};
+
+TEST_F(KeyPressedAsTheFocusReturns, ZHeldFromThenRaisesTheLeftCountToItsCap) {
+  start();
+  for (int round = 1; round <= kRounds; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    takeFocusAwayAndWaitUntilSeen();
+    giveFocusBackPressing("z");
+    letPass(90);  // 1.5 s of the game's passes; the count caps after 35
+    const Shot held = grabScreen();
+    ASSERT_EQ(held.text.numberAfter("Leftcount: "), "35.0000000"s) << held.text.describe();
+    x_->releaseKey("z");
+    waitForScreen("Leftcount: 0.00000000 after the release", leftCountIsZero);
+  }
+}
+
+// Escape ends the game, so each round is a run of its own.
+class EscapePressedAsTheFocusReturns : public KeyPressedAsTheFocusReturns,
+                                       public ::testing::WithParamInterface<int> {};
+
+TEST_P(EscapePressedAsTheFocusReturns, EndsTheRunWithStatusZero) {
+  start();
+  takeFocusAwayAndWaitUntilSeen();
+  giveFocusBackPressing("Escape");
+  const ExitStatus status = waitForExit();
+  x_->releaseKey("Escape");
+  EXPECT_TRUE(status.exited && status.code == 0) << status.describe();
+  EXPECT_EQ(game_->stderrText(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Round, EscapePressedAsTheFocusReturns,
+                         ::testing::Range(1, KeyPressedAsTheFocusReturns::kRounds + 1));
 
 // Not a check: flies the bird up high and saves what the window shows, for
 // the documentation, when QB_SAVE_DOCS_SCREENSHOT names the file to write.

@@ -64,7 +64,10 @@ class GameWindowTest : public ::testing::Test {
   // game has taken it.
   void focusGame() {
     ASSERT_TRUE(window_);
-    ASSERT_TRUE(x_->focus(*window_, kLongWait)) << "the game did not take the focus";
+    ASSERT_TRUE(x_->focus(*window_, kLongWait))
+        << "the game did not take the focus; it "
+        << (game_->running() ? "still runs" : game_->status()->describe())
+        << "\nstderr: " << game_->stderrText();
   }
 
   // Asks for the game's window to close as its close box would: through the
