@@ -475,13 +475,16 @@ std::vector<std::string> X11Client::allowedActions(XWindow window) {
 
 bool X11Client::focus(XWindow window, std::chrono::milliseconds timeout) {
   ::Display* dpy = impl_->dpy;
+  // Counted before the focus is asked for: the new window may get the focus
+  // between that question and the XSetInputFocus below, which then changes
+  // nothing and sends no FocusIn of its own.
+  const int before = impl_->focusOf(window).focusIns;
   Window focused = 0;
   int revert = 0;
   XGetInputFocus(dpy, &focused, &revert);
   // A new window has the focus already, given by SDL itself with no window
   // manager or by the window manager; then there is nothing to set, only its
   // FocusIn to see taken.
-  const int before = impl_->focusOf(window).focusIns;
   const bool set = focused != window;
   if (set &&
       !succeeds(dpy, [&] { XSetInputFocus(dpy, window, RevertToPointerRoot, CurrentTime); })) {
