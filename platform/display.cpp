@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/detail.h"
 #include "platform/system.h"
@@ -223,6 +225,17 @@ Rgb readPixel(int x, int y) {
   Uint8 r, g, b;
   SDL_GetRGB(pixel, s->format, &r, &g, &b);
   return {r, g, b};
+}
+
+std::vector<std::uint8_t> readFrame(int& width, int& height) {
+  Display& d = detail::requireDisplay();
+  SDL_Surface* s = d.surface;
+  width = s->w;
+  height = s->h;
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
+  SDL_ConvertPixels(width, height, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_RGB24,
+                    rgb.data(), width * 3);
+  return rgb;
 }
 
 void saveFrame(const std::string& path) {

@@ -36,6 +36,9 @@ struct Rgb {
 };
 // Reads a pixel of the current display's back buffer.
 Rgb readPixel(int x, int y);
+// Reads the whole back buffer: sets `width` and `height` and answers its
+// pixels as R, G, B bytes, row by row from the top left.
+std::vector<std::uint8_t> readFrame(int& width, int& height);
 // Saves the current display's back buffer as a BMP file.
 void saveFrame(const std::string& path);
 
