@@ -12,14 +12,25 @@ namespace platform {
 
 struct Display {
   SDL_Window* window = nullptr;      // nullptr for an offscreen display
-  SDL_Surface* surface = nullptr;    // the window's surface, or an offscreen one
+  SDL_Surface* surface = nullptr;    // the window's current surface, or an offscreen one
   SDL_Renderer* renderer = nullptr;  // software renderer drawing onto `surface`
   std::string caption;
-  int width = 0;
+  int width = 0;  // the picture's size, as the display was opened
   int height = 0;
   int hertz = 0;
   int presents = 0;
   Pacer pacer;
+  // The part of the surface that the picture covers: its top left corner,
+  // the opened size cut to the surface's. Nothing is drawn outside it.
+  int drawWidth = 0;
+  int drawHeight = 0;
+  // The window's size has changed since the surface was fetched: SDL has
+  // dropped that surface and makes a new one when it is asked for.
+  bool surfaceReplaced = false;
+  // An offscreen display's next surface size, set by the test seam that
+  // stands for a change of the window's size.
+  int nextWidth = 0;
+  int nextHeight = 0;
 };
 
 namespace detail {
@@ -28,6 +39,10 @@ namespace detail {
 Display* currentDisplay();
 // The current display; raises the null-object error when there is none.
 Display& requireDisplay();
+// The current display, drawing onto the window's current surface (fetched
+// anew after a change of the window's size); raises the null-object error
+// when there is none. Every drawing operation goes through this.
+Display& drawingDisplay();
 
 // Sets the drawing state to its defaults for a newly opened display.
 void resetDrawingState();

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -21,6 +22,7 @@ constexpr int kWindowY = 32;
 Display* current = nullptr;
 bool offscreenDisplays = false;
 bool endHookRegistered = false;
+bool watchingResizes = false;
 std::function<void()> openedHook;
 // Why the last Graphics call could not open a display.
 std::string openFailure;
@@ -57,6 +59,64 @@ bool initVideo(std::string& cause) {
   return false;
 }
 
+// SDL drops a window's surface when the window's size changes (a window
+// manager may resize it whatever size it asks for) and presents nothing from
+// it after that; the change comes with a size-changed event, seen here as
+// SDL dispatches it.
+int SDLCALL noteResize(void*, SDL_Event* event) {
+  if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+      current && current->window && event->window.windowID == SDL_GetWindowID(current->window)) {
+    current->surfaceReplaced = true;
+  }
+  return 1;
+}
+
+// Draws onto `surface` from now on: a software renderer of its own, the
+// picture's area cut to its size.
+bool useSurface(Display& display, SDL_Surface* surface, std::string& cause) {
+  if (display.renderer) SDL_DestroyRenderer(display.renderer);
+  display.renderer = nullptr;
+  display.surface = surface;
+  if (!surface) {
+    cause = std::string("cannot get the window's drawing surface: ") + SDL_GetError();
+    return false;
+  }
+  display.renderer = SDL_CreateSoftwareRenderer(surface);
+  if (!display.renderer) {
+    cause = std::string("cannot create the software renderer: ") + SDL_GetError();
+    return false;
+  }
+  display.drawWidth = std::min(display.width, surface->w);
+  display.drawHeight = std::min(display.height, surface->h);
+  return true;
+}
+
+void clear(Display& display);
+
+// Fetches the window's new surface after a change of its size. The renderer
+// on the old surface goes first: SDL frees that surface as it makes the new
+// one. The new surface is cleared whole, so that whatever lies beyond the
+// picture is black.
+void replaceSurface(Display& display) {
+  display.surfaceReplaced = false;
+  if (display.renderer) SDL_DestroyRenderer(display.renderer);
+  display.renderer = nullptr;
+  SDL_Surface* surface = nullptr;
+  if (display.window) {
+    surface = SDL_GetWindowSurface(display.window);
+  } else {
+    SDL_FreeSurface(display.surface);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, display.nextWidth, display.nextHeight, 32,
+                                             detail::kSurfaceFormat);
+  }
+  std::string cause;
+  if (!useSurface(display, surface, cause)) {
+    display.surfaceReplaced = true;  // each later drawing tries again
+    throw RuntimeError("Cannot draw into the resized window", cause);
+  }
+  clear(display);
+}
+
 Display* openWindow(int width, int height, std::string& cause) {
   if (!initVideo(cause)) return nullptr;
   auto* display = new Display;
@@ -72,9 +132,13 @@ Display* openWindow(int width, int height, std::string& cause) {
   }
   detail::restrictWindowButtons(display->window);
   SDL_ShowWindow(display->window);
-  display->surface = SDL_GetWindowSurface(display->window);
-  if (!display->surface) {
-    cause = std::string("cannot get the window's drawing surface: ") + SDL_GetError();
+  if (!watchingResizes) {
+    watchingResizes = true;
+    SDL_AddEventWatch(noteResize, nullptr);
+  }
+  display->width = width;
+  display->height = height;
+  if (!useSurface(*display, SDL_GetWindowSurface(display->window), cause)) {
     destroy(display);
     return nullptr;
   }
@@ -84,10 +148,16 @@ Display* openWindow(int width, int height, std::string& cause) {
 Display* openOffscreen(int width, int height, std::string& cause) {
   auto* display = new Display;
   display->caption = AppTitle();
-  display->surface =
+  display->width = width;
+  display->height = height;
+  SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, detail::kSurfaceFormat);
-  if (!display->surface) {
+  if (!surface) {
     cause = std::string("cannot create an offscreen surface: ") + SDL_GetError();
+    destroy(display);
+    return nullptr;
+  }
+  if (!useSurface(*display, surface, cause)) {
     destroy(display);
     return nullptr;
   }
@@ -95,7 +165,11 @@ Display* openOffscreen(int width, int height, std::string& cause) {
 }
 
 void present(Display& display) {
-  if (display.window) SDL_UpdateWindowSurface(display.window);
+  // SDL refuses to present a surface that it has dropped; the next drawing
+  // fetches the new one.
+  if (display.window && SDL_UpdateWindowSurface(display.window) != 0) {
+    display.surfaceReplaced = true;
+  }
   ++display.presents;
 }
 
@@ -143,21 +217,11 @@ Display* Graphics(int width, int height, int depth, int hertz, int flags) {
     display = offscreenDisplays ? openOffscreen(width, height, cause)
                                 : openWindow(width, height, cause);
   }
-  if (display) {
-    display->renderer = SDL_CreateSoftwareRenderer(display->surface);
-    if (!display->renderer) {
-      cause = std::string("cannot create the software renderer: ") + SDL_GetError();
-      destroy(display);
-      display = nullptr;
-    }
-  }
   if (!display) {
     openFailure = cause;
     return nullptr;
   }
   openFailure.clear();
-  display->width = width;
-  display->height = height;
   display->hertz = hertz;
   current = display;
   detail::resetDrawingState();
@@ -181,10 +245,10 @@ void EndGraphics() {
   current = nullptr;
 }
 
-void Cls() { clear(detail::requireDisplay()); }
+void Cls() { clear(detail::drawingDisplay()); }
 
 void Flip(int sync) {
-  Display& display = detail::requireDisplay();
+  Display& display = detail::drawingDisplay();
   if (sync == -1 && display.hertz > 0) {
     Clock& c = clock();
     const int wait = display.pacer.next(c.millisecs());
@@ -206,11 +270,25 @@ Display& requireDisplay() {
   return *current;
 }
 
+Display& drawingDisplay() {
+  Display& display = requireDisplay();
+  if (display.surfaceReplaced) replaceSurface(display);
+  return display;
+}
+
 }  // namespace detail
 
 namespace testing {
 
 void useOffscreenDisplays(bool on) { offscreenDisplays = on; }
+
+void resizeOffscreenSurface(int width, int height) {
+  Display& d = detail::requireDisplay();
+  if (d.window) return;
+  d.nextWidth = width;
+  d.nextHeight = height;
+  d.surfaceReplaced = true;
+}
 void onDisplayOpened(std::function<void()> hook) { openedHook = std::move(hook); }
 std::string displayCaption() { return current ? current->caption : std::string(); }
 int presentCount() { return current ? current->presents : 0; }

@@ -95,7 +95,7 @@ void fillConvex(const Display& d, const std::vector<Point>& poly) {
     bottom = std::max(bottom, p.y);
   }
   const double rowBegin = std::max(firstCovered(top), 0.0);
-  const double rowEnd = std::min(firstCovered(bottom), static_cast<double>(d.height));
+  const double rowEnd = std::min(firstCovered(bottom), static_cast<double>(d.drawHeight));
   static std::vector<SDL_Rect> spans;
   spans.clear();
   for (double row = rowBegin; row < rowEnd; ++row) {
@@ -113,7 +113,7 @@ void fillConvex(const Display& d, const std::vector<Point>& poly) {
     }
     if (!(left < right)) continue;
     const double first = std::max(firstCovered(left), 0.0);
-    const double end = std::min(firstCovered(right), static_cast<double>(d.width));
+    const double end = std::min(firstCovered(right), static_cast<double>(d.drawWidth));
     if (first < end) {
       spans.push_back({static_cast<int>(first), static_cast<int>(row),
                        static_cast<int>(end - first), 1});
@@ -132,7 +132,7 @@ void plot(const Display& d, const std::vector<SDL_Point>& points) {
 }
 
 bool inside(const Display& d, int x, int y) {
-  return x >= 0 && y >= 0 && x < d.width && y < d.height;
+  return x >= 0 && y >= 0 && x < d.drawWidth && y < d.drawHeight;
 }
 
 // The pixel whose middle is nearest the line coordinate v.
@@ -149,9 +149,9 @@ bool clipToGuard(const Display& d, Point& a, Point& b) {
     bool below;  // keeps values at or below the limit
   };
   const Side sides[] = {{&Point::x, &Point::y, -kGuard, false},
-                        {&Point::x, &Point::y, d.width + kGuard, true},
+                        {&Point::x, &Point::y, d.drawWidth + kGuard, true},
                         {&Point::y, &Point::x, -kGuard, false},
-                        {&Point::y, &Point::x, d.height + kGuard, true}};
+                        {&Point::y, &Point::x, d.drawHeight + kGuard, true}};
   for (const Side& s : sides) {
     auto keep = [&s](const Point& p) { return s.below ? p.*s.along <= s.limit : p.*s.along >= s.limit; };
     const bool keepA = keep(a), keepB = keep(b);
@@ -242,7 +242,7 @@ void SetLineWidth(float width) {
 
 void DrawLine(float x, float y, float x2, float y2, int draw_last_pixel) {
   record("DrawLine", {x, y, x2, y2, static_cast<double>(draw_last_pixel)});
-  Display& d = detail::requireDisplay();
+  Display& d = detail::drawingDisplay();
   if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(x2) || !std::isfinite(y2)) return;
   if (state.lineWidth == 1.0f) {
     thinLine(d, {x, y}, {x2, y2});
@@ -251,7 +251,7 @@ void DrawLine(float x, float y, float x2, float y2, int draw_last_pixel) {
   }
   if (draw_last_pixel != 0) {
     const double px = pixelOf(x2), py = pixelOf(y2);
-    if (px >= 0 && py >= 0 && px < d.width && py < d.height) {
+    if (px >= 0 && py >= 0 && px < d.drawWidth && py < d.drawHeight) {
       static std::vector<SDL_Point> last(1);
       last[0] = {static_cast<int>(px), static_cast<int>(py)};
       plot(d, last);
@@ -261,15 +261,15 @@ void DrawLine(float x, float y, float x2, float y2, int draw_last_pixel) {
 
 void DrawRect(float x, float y, float width, float height) {
   record("DrawRect", {x, y, width, height});
-  Display& d = detail::requireDisplay();
+  Display& d = detail::drawingDisplay();
   // Done here rather than by the renderer, whose software fill widens a zero
   // width or height to one pixel.
   const double left = std::max(firstCovered(x), 0.0);
   const double top = std::max(firstCovered(y), 0.0);
   const double right = std::min(firstCovered(static_cast<double>(x) + width),
-                                static_cast<double>(d.width));
+                                static_cast<double>(d.drawWidth));
   const double bottom = std::min(firstCovered(static_cast<double>(y) + height),
-                                 static_cast<double>(d.height));
+                                 static_cast<double>(d.drawHeight));
   if (!(left < right && top < bottom)) return;
   const SDL_Rect rect{static_cast<int>(left), static_cast<int>(top),
                       static_cast<int>(right - left), static_cast<int>(bottom - top)};
@@ -278,7 +278,7 @@ void DrawRect(float x, float y, float width, float height) {
 
 void DrawOval(float x, float y, float width, float height) {
   record("DrawOval", {x, y, width, height});
-  Display& d = detail::requireDisplay();
+  Display& d = detail::drawingDisplay();
   if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height)) {
     return;
   }
@@ -296,18 +296,18 @@ void DrawOval(float x, float y, float width, float height) {
 
 void DrawText(const std::string& text, float x, float y) {
   record("DrawText", {x, y}, text);
-  Display& d = detail::requireDisplay();
+  Display& d = detail::drawingDisplay();
   if (!std::isfinite(x) || !std::isfinite(y)) return;
   // Cells start on the pixel whose centre is the first at or right of x.
   const double left = firstCovered(x), top = firstCovered(y);
-  if (top >= d.height || top + font::kCellHeight <= 0 || left >= d.width) return;
+  if (top >= d.drawHeight || top + font::kCellHeight <= 0 || left >= d.drawWidth) return;
   static std::vector<SDL_Point> points;
   points.clear();
   double pen = left;
   for (const char ch : text) {
     const int code = static_cast<unsigned char>(ch);
     if (!font::hasCell(code)) continue;
-    if (pen >= d.width) break;
+    if (pen >= d.drawWidth) break;
     if (pen + font::kCellWidth > 0) {
       const auto& rows = font::kGlyphs[code - font::kFirstCode];
       for (int row = 0; row < font::kCellHeight; ++row) {

@@ -15,6 +15,11 @@ namespace platform::testing {
 // end hook) is as for a window.
 void useOffscreenDisplays(bool on);
 
+// Gives the current offscreen display a new surface of this size, as a
+// change of a window's size gives the window one: the next drawing
+// operation finds it.
+void resizeOffscreenSurface(int width, int height);
+
 // Runs `hook` right after each successful Graphics, before it returns.
 void onDisplayOpened(std::function<void()> hook);
 
