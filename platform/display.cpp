@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,17 +23,32 @@ constexpr int kWindowY = 32;
 Display* current = nullptr;
 bool offscreenDisplays = false;
 bool endHookRegistered = false;
-bool watchingResizes = false;
+bool rendererOnly = false;
 std::function<void()> openedHook;
 // Why the last Graphics call could not open a display.
 std::string openFailure;
+
+// SDL drops a window's surface when the window's size changes (a window
+// manager may resize it whatever size it asks for) and presents nothing from
+// it after that; the change comes with a size-changed event, seen here as
+// SDL dispatches it.
+int SDLCALL noteResize(void*, SDL_Event* event) {
+  if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+      current && current->window && event->window.windowID == SDL_GetWindowID(current->window)) {
+    current->surfaceReplaced = true;
+  }
+  return 1;
+}
 
 void destroy(Display* display) {
   if (!display) return;
   if (display->renderer) SDL_DestroyRenderer(display->renderer);
   // A window's surface belongs to the window.
   if (!display->window && display->surface) SDL_FreeSurface(display->surface);
-  if (display->window) SDL_DestroyWindow(display->window);
+  if (display->window) {
+    SDL_DelEventWatch(noteResize, nullptr);
+    SDL_DestroyWindow(display->window);
+  }
   delete display;
 }
 
@@ -59,16 +75,8 @@ bool initVideo(std::string& cause) {
   return false;
 }
 
-// SDL drops a window's surface when the window's size changes (a window
-// manager may resize it whatever size it asks for) and presents nothing from
-// it after that; the change comes with a size-changed event, seen here as
-// SDL dispatches it.
-int SDLCALL noteResize(void*, SDL_Event* event) {
-  if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
-      current && current->window && event->window.windowID == SDL_GetWindowID(current->window)) {
-    current->surfaceReplaced = true;
-  }
-  return 1;
+bool takesDirectWrites(const SDL_Surface* surface) {
+  return !rendererOnly && surface->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(surface);
 }
 
 // Draws onto `surface` from now on: a software renderer of its own, the
@@ -88,6 +96,8 @@ bool useSurface(Display& display, SDL_Surface* surface, std::string& cause) {
   }
   display.drawWidth = std::min(display.width, surface->w);
   display.drawHeight = std::min(display.height, surface->h);
+  display.drawn.reset(display.drawHeight);
+  display.directPixels = takesDirectWrites(surface);
   return true;
 }
 
@@ -132,10 +142,7 @@ Display* openWindow(int width, int height, std::string& cause) {
   }
   detail::restrictWindowButtons(display->window);
   SDL_ShowWindow(display->window);
-  if (!watchingResizes) {
-    watchingResizes = true;
-    SDL_AddEventWatch(noteResize, nullptr);
-  }
+  SDL_AddEventWatch(noteResize, nullptr);
   display->width = width;
   display->height = height;
   if (!useSurface(*display, SDL_GetWindowSurface(display->window), cause)) {
@@ -173,11 +180,25 @@ void present(Display& display) {
   ++display.presents;
 }
 
+// Blackens the surface, with the value that SDL's renderer clears to. Only
+// what was drawn since the last clear needs it, except on a new surface.
 void clear(Display& display) {
-  SDL_Renderer* r = display.renderer;
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  SDL_RenderClear(r);
+  SDL_Surface* s = display.surface;
+  const Uint32 black = SDL_MapRGBA(s->format, 0, 0, 0, 255);
+  if (display.drawn.whole() || !display.directPixels) {
+    SDL_SetClipRect(s, nullptr);
+    SDL_FillRect(s, nullptr, black);
+    display.drawn.take([](int, int, int) {});
+    return;
+  }
+  display.drawn.take([&](int y, int x0, int x1) {
+    Uint32* row = detail::pixelRow(display, y);
+    if (black == 0) {
+      std::memset(row + x0, 0, static_cast<std::size_t>(x1 - x0) * sizeof(Uint32));
+    } else {
+      std::fill(row + x0, row + x1, black);
+    }
+  });
 }
 
 }  // namespace
@@ -281,6 +302,13 @@ Display& drawingDisplay() {
 namespace testing {
 
 void useOffscreenDisplays(bool on) { offscreenDisplays = on; }
+
+void useRendererOnly(bool on) {
+  rendererOnly = on;
+  if (Display* d = detail::currentDisplay()) {
+    d->directPixels = takesDirectWrites(d->surface);
+  }
+}
 
 void resizeOffscreenSurface(int width, int height) {
   Display& d = detail::requireDisplay();

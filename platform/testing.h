@@ -15,6 +15,10 @@ namespace platform::testing {
 // end hook) is as for a window.
 void useOffscreenDisplays(bool on);
 
+// While on, every pixel is drawn and cleared through SDL's renderer, as on a
+// surface whose pixels cannot be written directly (other pixel sizes).
+void useRendererOnly(bool on);
+
 // Gives the current offscreen display a new surface of this size, as a
 // change of a window's size gives the window one: the next drawing
 // operation finds it.

@@ -193,45 +193,62 @@ void fly(const Flight& flight, Seen& seen, const std::vector<std::string>& recor
 
 class FrameHashes : public testsupport::OffscreenFrame {
  protected:
+  void TearDown() override {
+    platform::testing::useRendererOnly(false);
+    OffscreenFrame::TearDown();
+  }
+
+  // Flies both scripts and compares every frame with the recording, or
+  // records them when QB_RECORD_FRAME_HASHES is set.
+  void flyAndCompare() {
+    testsupport::ClockScope scope(clock);
+    const char* record = std::getenv("QB_RECORD_FRAME_HASHES");
+    const bool recording = record && *record;
+    const std::vector<std::string> recorded =
+        recording ? std::vector<std::string>{} : readLines(kHashFile);
+    Seen floor, topLeft;
+    std::vector<std::string> frames;
+    fly(kFromTheFloor, floor, recorded, frames);
+    fly(kTopLeft, topLeft, recorded, frames);
+
+    EXPECT_EQ(floor.mostFatigue, 138);
+    EXPECT_TRUE(floor.flapMessages);
+    EXPECT_TRUE(floor.negativeCount);
+    EXPECT_TRUE(floor.exponentCount);
+    EXPECT_LT(topLeft.lowestBody, 80.0f);
+    EXPECT_EQ(topLeft.leftmost, 65.0f);
+
+    if (recording) {
+      std::ofstream out(kHashFile);
+      out << "# Frame hashes of FrameHashes.EveryFrameOfTwoScriptedFlightsIsAsRecorded:\n"
+          << "# flight, pass, FNV-1a of the frame's pixels. See frame_hash_test.cpp.\n";
+      for (const std::string& line : frames) out << line << "\n";
+      ASSERT_TRUE(out.good()) << "cannot write " << kHashFile;
+      GTEST_SKIP() << "recorded " << frames.size() << " frame hashes in " << kHashFile;
+    }
+
+    ASSERT_FALSE(recorded.empty()) << "no recorded hashes in " << kHashFile;
+    ASSERT_EQ(frames.size(), recorded.size()) << "the scripts no longer match the recording";
+    int differing = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      if (frames[i] != recorded[i] && ++differing <= 5) {
+        ADD_FAILURE() << "frame differs: " << frames[i] << ", recorded " << recorded[i];
+      }
+    }
+    EXPECT_EQ(differing, 0) << "frames that differ from the recording";
+  }
+
   testsupport::FakeClock clock{1000};
 };
 
-TEST_F(FrameHashes, EveryFrameOfTwoScriptedFlightsIsAsRecorded) {
-  testsupport::ClockScope scope(clock);
-  const char* record = std::getenv("QB_RECORD_FRAME_HASHES");
-  const bool recording = record && *record;
-  const std::vector<std::string> recorded =
-      recording ? std::vector<std::string>{} : readLines(kHashFile);
-  Seen floor, topLeft;
-  std::vector<std::string> frames;
-  fly(kFromTheFloor, floor, recorded, frames);
-  fly(kTopLeft, topLeft, recorded, frames);
+TEST_F(FrameHashes, EveryFrameOfTwoScriptedFlightsIsAsRecorded) { flyAndCompare(); }
 
-  EXPECT_EQ(floor.mostFatigue, 138);
-  EXPECT_TRUE(floor.flapMessages);
-  EXPECT_TRUE(floor.negativeCount);
-  EXPECT_TRUE(floor.exponentCount);
-  EXPECT_LT(topLeft.lowestBody, 80.0f);
-  EXPECT_EQ(topLeft.leftmost, 65.0f);
-
-  if (recording) {
-    std::ofstream out(kHashFile);
-    out << "# Frame hashes of FrameHashes.EveryFrameOfTwoScriptedFlightsIsAsRecorded:\n"
-        << "# flight, pass, FNV-1a of the frame's pixels. See frame_hash_test.cpp.\n";
-    for (const std::string& line : frames) out << line << "\n";
-    ASSERT_TRUE(out.good()) << "cannot write " << kHashFile;
-    GTEST_SKIP() << "recorded " << frames.size() << " frame hashes in " << kHashFile;
-  }
-
-  ASSERT_FALSE(recorded.empty()) << "no recorded hashes in " << kHashFile;
-  ASSERT_EQ(frames.size(), recorded.size()) << "the scripts no longer match the recording";
-  int differing = 0;
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    if (frames[i] != recorded[i] && ++differing <= 5) {
-      ADD_FAILURE() << "frame differs: " << frames[i] << ", recorded " << recorded[i];
-    }
-  }
-  EXPECT_EQ(differing, 0) << "frames that differ from the recording";
+// Pixels that cannot be written straight into the surface go through SDL's
+// renderer; drawn that way, every frame must come out the same.
+TEST_F(FrameHashes, EveryFrameIsTheSameDrawnThroughTheRenderer) {
+  if (std::getenv("QB_RECORD_FRAME_HASHES")) GTEST_SKIP() << "recording";
+  platform::testing::useRendererOnly(true);
+  flyAndCompare();
 }
 
 }  // namespace
