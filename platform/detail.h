@@ -110,6 +110,12 @@ void pumpEvents();
 // Clears the key table when a display opens.
 void resetKeyboard();
 
+// Whether the window system may have events for SDL's pump: false only
+// when none is waiting anywhere between the server and SDL (on X11: none in
+// Xlib's or XCB's queue, nothing to read on the connection). True where it
+// cannot tell.
+bool windowSystemMayHaveEvents(SDL_Window* window);
+
 // Asks the window system for a window with a close box but no minimise or
 // maximise button, where it takes such hints (X11's Motif hints).
 void restrictWindowButtons(SDL_Window* window);

@@ -150,11 +150,29 @@ void handleEvent(const SDL_Event& event) {
   }
 }
 
+// SDL's pump costs more than a frame's drawing: it reads the X connection
+// several times over even when nothing waits, and every key query runs it,
+// three times a pass. So a query skips it when it is known to find nothing:
+// SDL's own queue is empty and no event waits in the window system. SDL's
+// timed work in its pump (the screen saver's reset every 30 s, a focus
+// change held back after a display mode change) still gets a pump at least
+// every 100 ms.
 void pumpEvents() {
   Display* display = currentDisplay();
   if (!display || !display->window) return;
+  constexpr Uint64 kTimedWorkMs = 100;
+  static Uint64 lastPump = 0;
+  const Uint64 now = SDL_GetTicks64();
+  if (now - lastPump < kTimedWorkMs && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) &&
+      !windowSystemMayHaveEvents(display->window)) {
+    return;
+  }
+  lastPump = now;
+  SDL_PumpEvents();
   SDL_Event event;
-  while (SDL_PollEvent(&event)) handleEvent(event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    handleEvent(event);
+  }
 }
 
 void resetKeyboard() {

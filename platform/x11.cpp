@@ -1,5 +1,5 @@
-// What SDL has no call for on X11: window-manager hints and the server's
-// own view of the keyboard. Kept apart: the X11 headers define names (None,
+// What SDL has no call for on X11: window-manager hints, the server's own
+// view of the keyboard and a cheap look for waiting events. Kept apart: the X11 headers define names (None,
 // Status, KeyPress) that clash with other code.
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -59,6 +59,17 @@ bool keysHeldNow(SDL_Window* window, bool* down) {
     if (code > 0) down[code] = true;
   }
   return true;
+}
+
+bool windowSystemMayHaveEvents(SDL_Window* window) {
+  ::Display* x = nullptr;
+  Window w = 0;
+  if (!x11Window(window, x, w)) return true;
+  // Events that Xlib holds already answer at once. Otherwise this takes in
+  // what XCB has read for Xlib (while it waited for a reply, say) and reads
+  // the connection once without waiting: the events found go to Xlib's
+  // queue, where SDL's pump picks them up.
+  return XEventsQueued(x, QueuedAfterReading) > 0;
 }
 
 void restrictWindowButtons(SDL_Window* window) {
