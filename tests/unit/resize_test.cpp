@@ -9,6 +9,7 @@
 #include "game/state.h"
 #include "platform/display.h"
 #include "platform/testing.h"
+#include "support/flight_fixture.h"
 #include "support/frame.h"
 
 namespace {
@@ -20,8 +21,8 @@ using testsupport::Picture;
 
 using Resize = testsupport::OffscreenFrame;
 
-// High up at the left and the right, so that the bird crosses the cut of a
-// small surface and reaches the right edge of the picture.
+// High up at the right, so that the bird reaches the right edge of the
+// picture, over a tall fatigue bar.
 void flyOverTheStatistics() {
   using namespace game;
   centerx = 600;
@@ -48,6 +49,11 @@ TEST_F(Resize, PictureKeepsItsPlaceAndSizeOnSurfacesOfEverySize) {
                           Size{600, 700}, Size{640, 480}}) {
     SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
     platform::testing::resizeOffscreenSurface(size.width, size.height);
+    // A frame of the bird on the floor first: the next clear must take all
+    // of it away, on the new surface too.
+    testsupport::resetFlightState();
+    game::drawScreen();
+    flyOverTheStatistics();
     game::drawScreen();
     const Picture frame = captureFrame();
     ASSERT_EQ(frame.width, size.width);
