@@ -18,7 +18,7 @@
 // cheapest path (SDL's plain framebuffer), as the median of the rounds'
 // ratios. The bare window on SDL's default path is shown beside them.
 //
-//   pacing_bench [--seconds N] [--rounds N]   (defaults: 10 s, 3 rounds)
+//   pacing_bench [--seconds N] [--rounds N]   (defaults: 10 s, 5 rounds)
 #include <time.h>
 #include <unistd.h>
 
@@ -343,7 +343,7 @@ bool resources(const std::string& display, int seconds, int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int seconds = 10, rounds = 3;
+  int seconds = 10, rounds = 5;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::max(1, std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));

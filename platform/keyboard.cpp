@@ -155,12 +155,12 @@ void handleEvent(const SDL_Event& event) {
 // three times a pass. So a query skips it when it is known to find nothing:
 // SDL's own queue is empty and no event waits in the window system. SDL's
 // timed work in its pump (the screen saver's reset every 30 s, a focus
-// change held back after a display mode change) still gets a pump at least
-// every 100 ms.
+// change held back after a display mode change, which this program never
+// makes) still gets a pump at least every 250 ms.
 void pumpEvents() {
   Display* display = currentDisplay();
   if (!display || !display->window) return;
-  constexpr Uint64 kTimedWorkMs = 100;
+  constexpr Uint64 kTimedWorkMs = 250;
   static Uint64 lastPump = 0;
   const Uint64 now = SDL_GetTicks64();
   if (now - lastPump < kTimedWorkMs && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) &&
