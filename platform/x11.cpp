@@ -7,6 +7,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <poll.h>
 
 #include <cctype>
 
@@ -65,11 +66,22 @@ bool windowSystemMayHaveEvents(SDL_Window* window) {
   ::Display* x = nullptr;
   Window w = 0;
   if (!x11Window(window, x, w)) return true;
-  // Events that Xlib holds already answer at once. Otherwise this takes in
-  // what XCB has read for Xlib (while it waited for a reply, say) and reads
-  // the connection once without waiting: the events found go to Xlib's
-  // queue, where SDL's pump picks them up.
-  return XEventsQueued(x, QueuedAfterReading) > 0;
+  if (XEventsQueued(x, QueuedAlready) > 0) return true;
+  // XCB may hold events that it read for Xlib while a request waited (for
+  // its reply, or for room to be written) and that Xlib has not taken yet.
+  // That takes requests: after any, Xlib is asked to read, which takes in
+  // what XCB holds and what waits on the connection (two reads, though).
+  // With no request since then, a look at the connection is enough.
+  static ::Display* lookedAt = nullptr;
+  static unsigned long requestAtLook = 0;
+  const unsigned long next = XNextRequest(x);
+  if (x != lookedAt || next != requestAtLook) {
+    lookedAt = x;
+    requestAtLook = next;
+    return XEventsQueued(x, QueuedAfterReading) > 0;
+  }
+  pollfd connection{ConnectionNumber(x), POLLIN, 0};
+  return poll(&connection, 1, 0) != 0;
 }
 
 void restrictWindowButtons(SDL_Window* window) {

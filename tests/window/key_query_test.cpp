@@ -127,6 +127,33 @@ TEST_F(KeyQueries, EachQueryTakesInAKeyThatAPresentReadIntoXlibsQueue) {
   }
 }
 
+// A deactivation waiting on the connection clears the key table at the next
+// query: SDL hands focus changes over as it reads them.
+TEST_F(KeyQueries, EachQueryTakesInAFocusChange) {
+  ::Display* other = XOpenDisplay(xvfb_.display().c_str());
+  ASSERT_NE(other, nullptr);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(platform::detail::currentDisplay()->window, &info));
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    x_.pressKey("z");
+    ASSERT_TRUE(connectionReadable());
+    EXPECT_EQ(platform::KeyDown(platform::KEY_Z), 1);
+    XSetInputFocus(other, None, RevertToNone, CurrentTime);
+    XSync(other, False);
+    ASSERT_TRUE(connectionReadable());
+    EXPECT_EQ(platform::KeyDown(platform::KEY_Z), 0) << "the deactivation was not taken in";
+    x_.releaseKey("z");
+    XSetInputFocus(other, info.info.x11.window, RevertToNone, CurrentTime);
+    XSync(other, False);
+    ASSERT_TRUE(connectionReadable());
+    platform::KeyHit(platform::KEY_ESCAPE);
+    EXPECT_EQ(SDL_GetKeyboardFocus(), platform::detail::currentDisplay()->window);
+  }
+  XCloseDisplay(other);
+}
+
 // An event already in SDL's own queue counts too.
 TEST_F(KeyQueries, EachQueryTakesInAnEventInSdlsQueue) {
   SDL_Event press{};
