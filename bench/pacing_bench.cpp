@@ -13,12 +13,12 @@
 // that only clears and presents at 60 Hz) side by side, lets them warm up,
 // measures both over the same stretch, and compares CPU share (from each
 // process's CPU clock, /proc/<pid>/stat beside it) and resident memory
-// (/proc/<pid>/status VmRSS and VmHWM). Target: the
+// (/proc/<pid>/status VmRSS and VmHWM), in several rounds. Target: the
 // game within 1.15x the CPU and 1.2x the memory of the bare window on the
-// cheapest path (SDL's plain framebuffer). The bare window on SDL's default
-// path is shown beside them.
+// cheapest path (SDL's plain framebuffer), as the median of the rounds'
+// ratios. The bare window on SDL's default path is shown beside them.
 //
-//   pacing_bench [--seconds N] [--rounds N]   (defaults: 10 s, 3 rounds)
+//   pacing_bench [--seconds N] [--rounds N]   (defaults: 10 s, 5 rounds)
 #include <time.h>
 #include <unistd.h>
 
@@ -82,6 +82,12 @@ double platformClockZeroMs() {
     const std::int64_t tick = platform::clock().millisecs();
     if (tick != start) return now - static_cast<double>(tick);
   }
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 double percentile(std::vector<double> values, double p) {
@@ -306,20 +312,30 @@ bool resources(const std::string& display, int seconds, int rounds) {
                 m.cpu, m.ticks, m.fps, m.rss, m.hwm, m.anon, m.file, m.shmem,
                 m.ok ? "" : "  (FAILED)");
   }
-  std::printf("  per round, game / cheapest bare window CPU:");
+  // The ratios are taken within each round, where both programs ran through
+  // the same stretch of the machine's load, and the median round counts.
+  std::vector<double> cpuRatios, rssRatios, hwmRatios;
+  std::printf("  per round, game / cheapest bare window:");
   for (int r = 0; r < rounds; ++r) {
-    std::printf(" %.3f%%/%.3f%%", subjects[0].runs[r].cpuShare, subjects[1].runs[r].cpuShare);
+    const Usage& g = subjects[0].runs[r];
+    const Usage& b = subjects[1].runs[r];
+    cpuRatios.push_back(g.cpuShare / b.cpuShare);
+    rssRatios.push_back(static_cast<double>(g.rssKb) / static_cast<double>(b.rssKb));
+    hwmRatios.push_back(static_cast<double>(g.hwmKb) / static_cast<double>(b.hwmKb));
+    std::printf("%s %.3f%%/%.3f%% = %.2fx", r ? "," : "", g.cpuShare, b.cpuShare, cpuRatios.back());
   }
   std::printf("\n");
   const Mean& game = means[0];
   const Mean& cheap = means[1];
-  const double cpuRatio = game.cpu / cheap.cpu;
-  const double rssRatio = game.rss / cheap.rss;
-  const double hwmRatio = game.hwm / cheap.hwm;
+  const double cpuRatio = median(cpuRatios);
+  const double rssRatio = median(rssRatios);
+  const double hwmRatio = median(hwmRatios);
   const bool ok = game.ok && cheap.ok && cpuRatio <= 1.15 && rssRatio <= 1.2 && hwmRatio <= 1.2;
-  std::printf("  game against the bare window on the cheapest path:\n");
-  std::printf("    CPU %.2fx (target at most 1.15x), VmRSS %.2fx, VmHWM %.2fx (target at most 1.2x)\n",
-              cpuRatio, rssRatio, hwmRatio);
+  std::printf("  game against the bare window on the cheapest path, median of the rounds' ratios:\n");
+  std::printf("    CPU %.2fx (target at most 1.15x; rounds %.2fx to %.2fx)\n", cpuRatio,
+              *std::min_element(cpuRatios.begin(), cpuRatios.end()),
+              *std::max_element(cpuRatios.begin(), cpuRatios.end()));
+  std::printf("    VmRSS %.2fx, VmHWM %.2fx (target at most 1.2x)\n", rssRatio, hwmRatio);
   std::printf("  => resource targets %s\n", ok ? "met" : "MISSED");
   return game.ok && cheap.ok && means[2].ok;
 }
@@ -327,7 +343,7 @@ bool resources(const std::string& display, int seconds, int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int seconds = 10, rounds = 3;
+  int seconds = 10, rounds = 5;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::max(1, std::atoi(argv[i + 1]));
     if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));

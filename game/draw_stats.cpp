@@ -9,7 +9,12 @@ namespace game {
 namespace {
 
 void row(const char* label, float value, float y) {
-  platform::DrawText(label + platform::numberText(value), 0, y);
+  // One text for every row, so that drawing the column allocates nothing
+  // once the text has grown to the longest row.
+  static std::string text;
+  text.assign(label);
+  text += platform::numberText(value);
+  platform::DrawText(text, 0, y);
 }
 
 }  // namespace

@@ -5,22 +5,82 @@
 #include <SDL.h>
 
 #include <array>
+#include <algorithm>
+#include <climits>
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 
 namespace platform {
 
+// What has been drawn onto a surface since it was last cleared, so that a
+// clear need only blacken that: for each row, the stretch from the leftmost
+// to the rightmost pixel drawn on it.
+class DrawnArea {
+ public:
+  // Nothing drawn on `rows` rows, but the whole surface to be cleared once.
+  void reset(int rows) {
+    left_.assign(static_cast<std::size_t>(rows), INT_MAX);
+    right_.assign(static_cast<std::size_t>(rows), INT_MIN);
+    top_ = rows;
+    bottom_ = 0;
+    whole_ = true;
+  }
+  // Pixels x0 to x1 - 1 of row y (a row of the picture) were drawn.
+  void add(int y, int x0, int x1) {
+    left_[y] = std::min(left_[y], x0);
+    right_[y] = std::max(right_[y], x1);
+    top_ = std::min(top_, y);
+    bottom_ = std::max(bottom_, y + 1);
+  }
+  // Whether the whole surface is to be cleared.
+  bool whole() const { return whole_; }
+  // Calls `clearRow(y, x0, x1)` for each row drawn on, and forgets it all.
+  template <typename ClearRow>
+  void take(ClearRow&& clearRow) {
+    for (int y = top_; y < bottom_; ++y) {
+      if (left_[y] < right_[y]) clearRow(y, left_[y], right_[y]);
+      left_[y] = INT_MAX;
+      right_[y] = INT_MIN;
+    }
+    top_ = static_cast<int>(left_.size());
+    bottom_ = 0;
+    whole_ = false;
+  }
+
+ private:
+  std::vector<int> left_, right_;
+  int top_ = 0, bottom_ = 0;
+  bool whole_ = true;
+};
+
 struct Display {
   SDL_Window* window = nullptr;      // nullptr for an offscreen display
-  SDL_Surface* surface = nullptr;    // the window's surface, or an offscreen one
+  SDL_Surface* surface = nullptr;    // the window's current surface, or an offscreen one
   SDL_Renderer* renderer = nullptr;  // software renderer drawing onto `surface`
   std::string caption;
-  int width = 0;
+  int width = 0;  // the picture's size, as the display was opened
   int height = 0;
   int hertz = 0;
   int presents = 0;
   Pacer pacer;
+  // The part of the surface that the picture covers: its top left corner,
+  // the opened size cut to the surface's. Nothing is drawn outside it.
+  int drawWidth = 0;
+  int drawHeight = 0;
+  // The window's size has changed since the surface was fetched: SDL has
+  // dropped that surface and makes a new one when it is asked for.
+  bool surfaceReplaced = false;
+  // Drawn since the last clear.
+  DrawnArea drawn;
+  // Whether pixels can be written into the surface directly: four bytes
+  // each, no lock needed. Otherwise every pixel goes through the renderer.
+  bool directPixels = false;
+  // An offscreen display's next surface size, set by the test seam that
+  // stands for a change of the window's size.
+  int nextWidth = 0;
+  int nextHeight = 0;
 };
 
 namespace detail {
@@ -29,9 +89,20 @@ namespace detail {
 Display* currentDisplay();
 // The current display; raises the null-object error when there is none.
 Display& requireDisplay();
+// The current display, drawing onto the window's current surface (fetched
+// anew after a change of the window's size); raises the null-object error
+// when there is none. Every drawing operation goes through this.
+Display& drawingDisplay();
 
 // Sets the drawing state to its defaults for a newly opened display.
 void resetDrawingState();
+
+// The first pixel of row `y` of a surface that takes direct writes.
+inline Uint32* pixelRow(const Display& display, int y) {
+  const SDL_Surface* s = display.surface;
+  return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                   static_cast<std::ptrdiff_t>(y) * s->pitch);
+}
 
 // Feeds one window-system event to the key table.
 void handleEvent(const SDL_Event& event);
@@ -64,6 +135,11 @@ void takeActivationsFromServer(bool on);
 // window receives the keyboard's state with each FocusIn (KeymapNotify).
 // False, and nothing changed, elsewhere.
 bool followServerEvents(SDL_Window* window);
+// Whether the window system may have events for SDL's pump: false only
+// when none is waiting anywhere between the server and SDL (on X11: none in
+// Xlib's or XCB's queue, nothing to read on the connection). True where it
+// cannot tell.
+bool windowSystemMayHaveEvents(SDL_Window* window);
 
 // Asks the window system for a window with a close box but no minimise or
 // maximise button, where it takes such hints (X11's Motif hints).

@@ -2,9 +2,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/detail.h"
 #include "platform/system.h"
@@ -19,17 +23,33 @@ constexpr int kWindowY = 32;
 Display* current = nullptr;
 bool offscreenDisplays = false;
 bool endHookRegistered = false;
+bool rendererOnly = false;
 std::function<void()> openedHook;
 std::function<void()> presentHook;
 // Why the last Graphics call could not open a display.
 std::string openFailure;
+
+// SDL drops a window's surface when the window's size changes (a window
+// manager may resize it whatever size it asks for) and presents nothing from
+// it after that; the change comes with a size-changed event, seen here as
+// SDL dispatches it.
+int SDLCALL noteResize(void*, SDL_Event* event) {
+  if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+      current && current->window && event->window.windowID == SDL_GetWindowID(current->window)) {
+    current->surfaceReplaced = true;
+  }
+  return 1;
+}
 
 void destroy(Display* display) {
   if (!display) return;
   if (display->renderer) SDL_DestroyRenderer(display->renderer);
   // A window's surface belongs to the window.
   if (!display->window && display->surface) SDL_FreeSurface(display->surface);
-  if (display->window) SDL_DestroyWindow(display->window);
+  if (display->window) {
+    SDL_DelEventWatch(noteResize, nullptr);
+    SDL_DestroyWindow(display->window);
+  }
   delete display;
 }
 
@@ -54,6 +74,58 @@ bool initVideo(std::string& cause) {
   return false;
 }
 
+bool takesDirectWrites(const SDL_Surface* surface) {
+  return !rendererOnly && surface->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(surface);
+}
+
+// Draws onto `surface` from now on: a software renderer of its own, the
+// picture's area cut to its size.
+bool useSurface(Display& display, SDL_Surface* surface, std::string& cause) {
+  if (display.renderer) SDL_DestroyRenderer(display.renderer);
+  display.renderer = nullptr;
+  display.surface = surface;
+  if (!surface) {
+    cause = std::string("cannot get the window's drawing surface: ") + SDL_GetError();
+    return false;
+  }
+  display.renderer = SDL_CreateSoftwareRenderer(surface);
+  if (!display.renderer) {
+    cause = std::string("cannot create the software renderer: ") + SDL_GetError();
+    return false;
+  }
+  display.drawWidth = std::min(display.width, surface->w);
+  display.drawHeight = std::min(display.height, surface->h);
+  display.drawn.reset(display.drawHeight);
+  display.directPixels = takesDirectWrites(surface);
+  return true;
+}
+
+void clear(Display& display);
+
+// Fetches the window's new surface after a change of its size. The renderer
+// on the old surface goes first: SDL frees that surface as it makes the new
+// one. The new surface is cleared whole, so that whatever lies beyond the
+// picture is black.
+void replaceSurface(Display& display) {
+  display.surfaceReplaced = false;
+  if (display.renderer) SDL_DestroyRenderer(display.renderer);
+  display.renderer = nullptr;
+  SDL_Surface* surface = nullptr;
+  if (display.window) {
+    surface = SDL_GetWindowSurface(display.window);
+  } else {
+    SDL_FreeSurface(display.surface);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, display.nextWidth, display.nextHeight, 32,
+                                             detail::kSurfaceFormat);
+  }
+  std::string cause;
+  if (!useSurface(display, surface, cause)) {
+    display.surfaceReplaced = true;  // each later drawing tries again
+    throw RuntimeError("Cannot draw into the resized window", cause);
+  }
+  clear(display);
+}
+
 Display* openWindow(int width, int height, std::string& cause) {
   if (!initVideo(cause)) return nullptr;
   auto* display = new Display;
@@ -70,9 +142,10 @@ Display* openWindow(int width, int height, std::string& cause) {
   detail::restrictWindowButtons(display->window);
   detail::anchorClientArea(display->window);
   SDL_ShowWindow(display->window);
-  display->surface = SDL_GetWindowSurface(display->window);
-  if (!display->surface) {
-    cause = std::string("cannot get the window's drawing surface: ") + SDL_GetError();
+  SDL_AddEventWatch(noteResize, nullptr);
+  display->width = width;
+  display->height = height;
+  if (!useSurface(*display, SDL_GetWindowSurface(display->window), cause)) {
     destroy(display);
     return nullptr;
   }
@@ -82,10 +155,16 @@ Display* openWindow(int width, int height, std::string& cause) {
 Display* openOffscreen(int width, int height, std::string& cause) {
   auto* display = new Display;
   display->caption = AppTitle();
-  display->surface =
+  display->width = width;
+  display->height = height;
+  SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, detail::kSurfaceFormat);
-  if (!display->surface) {
+  if (!surface) {
     cause = std::string("cannot create an offscreen surface: ") + SDL_GetError();
+    destroy(display);
+    return nullptr;
+  }
+  if (!useSurface(*display, surface, cause)) {
     destroy(display);
     return nullptr;
   }
@@ -94,15 +173,33 @@ Display* openOffscreen(int width, int height, std::string& cause) {
 
 void present(Display& display) {
   if (presentHook) presentHook();
-  if (display.window) SDL_UpdateWindowSurface(display.window);
+  // SDL refuses to present a surface that it has dropped; the next drawing
+  // fetches the new one.
+  if (display.window && SDL_UpdateWindowSurface(display.window) != 0) {
+    display.surfaceReplaced = true;
+  }
   ++display.presents;
 }
 
+// Blackens the surface, with the value that SDL's renderer clears to. Only
+// what was drawn since the last clear needs it, except on a new surface.
 void clear(Display& display) {
-  SDL_Renderer* r = display.renderer;
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  SDL_RenderClear(r);
+  SDL_Surface* s = display.surface;
+  const Uint32 black = SDL_MapRGBA(s->format, 0, 0, 0, 255);
+  if (display.drawn.whole() || !display.directPixels) {
+    SDL_SetClipRect(s, nullptr);
+    SDL_FillRect(s, nullptr, black);
+    display.drawn.take([](int, int, int) {});
+    return;
+  }
+  display.drawn.take([&](int y, int x0, int x1) {
+    Uint32* row = detail::pixelRow(display, y);
+    if (black == 0) {
+      std::memset(row + x0, 0, static_cast<std::size_t>(x1 - x0) * sizeof(Uint32));
+    } else {
+      std::fill(row + x0, row + x1, black);
+    }
+  });
 }
 
 }  // namespace
@@ -142,21 +239,11 @@ Display* Graphics(int width, int height, int depth, int hertz, int flags) {
     display = offscreenDisplays ? openOffscreen(width, height, cause)
                                 : openWindow(width, height, cause);
   }
-  if (display) {
-    display->renderer = SDL_CreateSoftwareRenderer(display->surface);
-    if (!display->renderer) {
-      cause = std::string("cannot create the software renderer: ") + SDL_GetError();
-      destroy(display);
-      display = nullptr;
-    }
-  }
   if (!display) {
     openFailure = cause;
     return nullptr;
   }
   openFailure.clear();
-  display->width = width;
-  display->height = height;
   display->hertz = hertz;
   current = display;
   detail::resetDrawingState();
@@ -180,10 +267,10 @@ void EndGraphics() {
   current = nullptr;
 }
 
-void Cls() { clear(detail::requireDisplay()); }
+void Cls() { clear(detail::drawingDisplay()); }
 
 void Flip(int sync) {
-  Display& display = detail::requireDisplay();
+  Display& display = detail::drawingDisplay();
   if (sync == -1 && display.hertz > 0) {
     Clock& c = clock();
     const int wait = display.pacer.next(c.millisecs());
@@ -205,11 +292,32 @@ Display& requireDisplay() {
   return *current;
 }
 
+Display& drawingDisplay() {
+  Display& display = requireDisplay();
+  if (display.surfaceReplaced) replaceSurface(display);
+  return display;
+}
+
 }  // namespace detail
 
 namespace testing {
 
 void useOffscreenDisplays(bool on) { offscreenDisplays = on; }
+
+void useRendererOnly(bool on) {
+  rendererOnly = on;
+  if (Display* d = detail::currentDisplay()) {
+    d->directPixels = takesDirectWrites(d->surface);
+  }
+}
+
+void resizeOffscreenSurface(int width, int height) {
+  Display& d = detail::requireDisplay();
+  if (d.window) return;
+  d.nextWidth = width;
+  d.nextHeight = height;
+  d.surfaceReplaced = true;
+}
 void onDisplayOpened(std::function<void()> hook) { openedHook = std::move(hook); }
 void onPresent(std::function<void()> hook) { presentHook = std::move(hook); }
 std::string displayCaption() { return current ? current->caption : std::string(); }
@@ -225,6 +333,17 @@ Rgb readPixel(int x, int y) {
   Uint8 r, g, b;
   SDL_GetRGB(pixel, s->format, &r, &g, &b);
   return {r, g, b};
+}
+
+std::vector<std::uint8_t> readFrame(int& width, int& height) {
+  Display& d = detail::requireDisplay();
+  SDL_Surface* s = d.surface;
+  width = s->w;
+  height = s->h;
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
+  SDL_ConvertPixels(width, height, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_RGB24,
+                    rgb.data(), width * 3);
+  return rgb;
 }
 
 void saveFrame(const std::string& path) {

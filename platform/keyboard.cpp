@@ -171,11 +171,30 @@ void takeActivationsFromServer(bool on) {
   keymapDue = false;
 }
 
+// SDL's pump costs more than a frame's drawing: it reads the X connection
+// several times over even when nothing waits, and every key query runs it,
+// three times a pass. So a query skips it when it is known to find nothing:
+// SDL's own queue is empty and no event waits in the window system. SDL
+// hands focus changes over as it reads them (it holds them back only after
+// a display mode change, which this program never makes); its one timed
+// work in the pump, the screen saver's reset every 30 s, still gets a pump
+// at least once a second.
 void pumpEvents() {
   Display* display = currentDisplay();
   if (!display || !display->window) return;
+  constexpr Uint64 kTimedWorkMs = 1000;
+  static Uint64 lastPump = 0;
+  const Uint64 now = SDL_GetTicks64();
+  if (now - lastPump < kTimedWorkMs && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) &&
+      !windowSystemMayHaveEvents(display->window)) {
+    return;
+  }
+  lastPump = now;
+  SDL_PumpEvents();
   SDL_Event event;
-  while (SDL_PollEvent(&event)) handleEvent(event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    handleEvent(event);
+  }
 }
 
 void resetKeyboard() {

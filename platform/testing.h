@@ -15,6 +15,15 @@ namespace platform::testing {
 // end hook) is as for a window.
 void useOffscreenDisplays(bool on);
 
+// While on, every pixel is drawn and cleared through SDL's renderer, as on a
+// surface whose pixels cannot be written directly (other pixel sizes).
+void useRendererOnly(bool on);
+
+// Gives the current offscreen display a new surface of this size, as a
+// change of a window's size gives the window one: the next drawing
+// operation finds it.
+void resizeOffscreenSurface(int width, int height);
+
 // Runs `hook` right after each successful Graphics, before it returns.
 void onDisplayOpened(std::function<void()> hook);
 
@@ -40,6 +49,9 @@ struct Rgb {
 };
 // Reads a pixel of the current display's back buffer.
 Rgb readPixel(int x, int y);
+// Reads the whole back buffer: sets `width` and `height` and answers its
+// pixels as R, G, B bytes, row by row from the top left.
+std::vector<std::uint8_t> readFrame(int& width, int& height);
 // Saves the current display's back buffer as a BMP file.
 void saveFrame(const std::string& path);
 

@@ -1,6 +1,7 @@
-// What SDL has no call for on X11: window-manager hints and the server's
-// own events about the keyboard. Kept apart: the X11 headers define names (None,
-// Status, KeyPress) that clash with other code.
+// What SDL has no call for on X11: window-manager hints, the server's own
+// events about the keyboard and a cheap look for waiting events. Kept apart:
+// the X11 headers define names (None, Status, KeyPress) that clash with
+// other code.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/XKBlib.h>
@@ -8,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <poll.h>
 
 #include <cctype>
 
@@ -112,6 +114,28 @@ ServerEvent readServerEvent(const SDL_Event& event) {
       break;
   }
   return result;
+}
+
+bool windowSystemMayHaveEvents(SDL_Window* window) {
+  ::Display* x = nullptr;
+  Window w = 0;
+  if (!x11Window(window, x, w)) return true;
+  if (XEventsQueued(x, QueuedAlready) > 0) return true;
+  // XCB may hold events that it read for Xlib while a request waited (for
+  // its reply, or for room to be written) and that Xlib has not taken yet.
+  // That takes requests: after any, Xlib is asked to read, which takes in
+  // what XCB holds and what waits on the connection (two reads, though).
+  // With no request since then, a look at the connection is enough.
+  static ::Display* lookedAt = nullptr;
+  static unsigned long requestAtLook = 0;
+  const unsigned long next = XNextRequest(x);
+  if (x != lookedAt || next != requestAtLook) {
+    lookedAt = x;
+    requestAtLook = next;
+    return XEventsQueued(x, QueuedAfterReading) > 0;
+  }
+  pollfd connection{ConnectionNumber(x), POLLIN, 0};
+  return poll(&connection, 1, 0) != 0;
 }
 
 void restrictWindowButtons(SDL_Window* window) {

@@ -130,15 +130,9 @@ Picture Picture::fromRgbBytes(int width, int height, const std::uint8_t* rgb, in
 }
 
 Picture captureFrame() {
-  Picture image;
-  // The display's size: pixels outside it read as {-1, -1, -1}.
-  while (platform::testing::readPixel(image.width, 0).r >= 0) ++image.width;
-  while (platform::testing::readPixel(0, image.height).r >= 0) ++image.height;
-  image.pixels.reserve(static_cast<std::size_t>(image.width) * image.height);
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) image.pixels.push_back(platform::testing::readPixel(x, y));
-  }
-  return image;
+  int width = 0, height = 0;
+  const std::vector<std::uint8_t> rgb = platform::testing::readFrame(width, height);
+  return Picture::fromRgbBytes(width, height, rgb.data());
 }
 
 char pixelChar(Rgb pixel) {

@@ -419,6 +419,19 @@ Rect X11Client::clientArea(XWindow window) {
   return {x, y, a.width, a.height};
 }
 
+bool X11Client::resize(XWindow window, int width, int height, std::chrono::milliseconds timeout) {
+  ::Display* dpy = impl_->dpy;
+  if (!succeeds(dpy, [&] {
+        XResizeWindow(dpy, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+      })) {
+    return false;
+  }
+  return waitUntil(timeout, [&] {
+    const Rect area = clientArea(window);
+    return area.width == width && area.height == height;
+  });
+}
+
 SizeHints X11Client::sizeHints(XWindow window) {
   XSizeHints hints{};
   long supplied = 0;

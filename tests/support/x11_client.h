@@ -81,6 +81,10 @@ class X11Client {
 
   // The client area in root-window coordinates.
   Rect clientArea(XWindow window);
+  // Resizes `window` from outside, as a window manager may, and waits until
+  // the server reports the new size. False when it never does.
+  bool resize(XWindow window, int width, int height,
+              std::chrono::milliseconds timeout = std::chrono::seconds(30));
   SizeHints sizeHints(XWindow window);
   std::optional<MotifHints> motifHints(XWindow window);
   // The atoms named in WM_PROTOCOLS.

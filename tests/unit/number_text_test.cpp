@@ -1,7 +1,11 @@
 // The number text: "%#.9g" of a single-precision value widened to double.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
 #include <string>
 
 #include "platform/text.h"
@@ -55,3 +59,39 @@ TEST(NumberText, ZeroHasNoSign) {
 }
 
 }  // namespace
+
+// The text is built without snprintf; it must match "%#.9g" for every
+// value. Ties (a value exactly halfway between two nine-digit texts) are
+// among the heights that the game shows.
+TEST(NumberText, MatchesPrintfAcrossTheFloats) {
+  auto printf9 = [](float value) {
+    double wide = value;
+    if (wide == 0) wide = 0;
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%#.9g", wide);
+    return std::string(buffer);
+  };
+  int differing = 0;
+  auto check = [&](float value) {
+    if (platform::numberText(value) != printf9(value) && ++differing <= 5) {
+      ADD_FAILURE() << std::hexfloat << value << ": " << platform::numberText(value) << " against "
+                    << printf9(value);
+    }
+  };
+  for (const float value : {428.1953125f, 428.1953135f, 0.5f, 2.5f, 99999999.5f, 999999999.0f,
+                            999999936.0f, 9.99999995f, 0.0001f, 0.00009999999f,
+                            std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()}) {
+    check(value);
+    check(-value);
+  }
+  // Every 4093rd bit pattern: all exponents, both signs, subnormals, NaNs.
+  for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 4093) {
+    check(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
+  }
+  // Every float of the heights' range from 420 to 440, ties included.
+  for (float value = 420.0f; value <= 440.0f; value = std::nextafter(value, 1000.0f)) check(value);
+  EXPECT_EQ(differing, 0);
+}

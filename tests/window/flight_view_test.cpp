@@ -3,6 +3,7 @@
 // and the red fatigue bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -260,6 +261,63 @@ TEST_P(EscapePressedAsTheFocusReturns, EndsTheRunWithStatusZero) {
 
 INSTANTIATE_TEST_SUITE_P(Round, EscapePressedAsTheFocusReturns,
                          ::testing::Range(1, KeyPressedAsTheFocusReturns::kRounds + 1));
+
+// Resized from outside, as a window manager may do in spite of the fixed
+// size that the game asks for, the window goes on showing new frames: the
+// picture stays 640 by 480 at the top left, unscaled, cut where the window
+// is smaller and black beyond it where it is larger; once the window is
+// back at 640 by 480 the whole picture shows and keys still fly the bird.
+TEST_F(FlightView, ResizedWindowGoesOnShowingFramesAtItsTopLeft) {
+  start();
+  struct Size {
+    int width, height;
+  };
+  for (const Size size : {Size{641, 481}, Size{100, 100}, Size{1, 1}, Size{800, 600}}) {
+    SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
+    ASSERT_TRUE(x_->resize(*window_, size.width, size.height));
+    letPass(10);
+
+    // Z held shows the red bar, and its release lets the bar drain away:
+    // the frames drawn at this size reach the window.
+    x_->pressKey("z");
+    waitForScreen("the red fatigue bar", [](const Shot& s) { return redBarHeight(s.picture) > 0; });
+    x_->releaseKey("z");
+    if (HasFailure()) return;
+    const Shot drained = waitForScreen("the fatigue bar drained away after the release",
+                                       [](const Shot& s) { return redBarHeight(s.picture) == 0; });
+    const Picture& screen = drained.picture;
+    ASSERT_EQ(screen.width, size.width);
+    ASSERT_EQ(screen.height, size.height);
+    // The first row where it was, in cells of the font's own size.
+    if (size.width >= 100) {
+      const std::string first = readText(screen, 0, 0, kWhite, std::min(size.width, 640) / 8);
+      EXPECT_EQ(first, std::string("X: 320.000000").substr(0, first.size()));
+      EXPECT_GE(first.size(), 12u) << "the first row is not drawn at the top left";
+    }
+    // The bird's wing tip may reach the hint's last cells.
+    if (size.height >= 480) {
+      EXPECT_TRUE(drained.text.hint.starts_with("Z and M to flap your wings."))
+          << drained.text.hint;
+    }
+    const int beyond = countPixels(screen, kBlack, 640, 0, size.width, size.height) +
+                       countPixels(screen, kBlack, 0, 480, std::min(size.width, 640), size.height);
+    const int outside = std::max(0, size.width - 640) * size.height +
+                        std::max(0, size.height - 480) * std::min(size.width, 640);
+    EXPECT_EQ(beyond, outside) << "the window is not black beyond the picture";
+
+    ASSERT_TRUE(x_->resize(*window_, 640, 480));
+    x_->pressKey("z");
+    const Shot back = waitForScreen("Leftcount: 35.0000000 back at 640x480", [](const Shot& s) {
+      return s.text.numberAfter("Leftcount: ") == "35.0000000"s;
+    });
+    EXPECT_EQ(back.text.numberAfter("X: "), "320.000000"s) << back.text.describe();
+    EXPECT_TRUE(back.text.hint.starts_with("Z and M to flap your wings.")) << back.text.hint;
+    x_->releaseKey("z");
+    waitForScreen("Leftcount: 0.00000000 after the release",
+                  [](const Shot& s) { return s.text.numberAfter("Leftcount: ") == "0.00000000"s; });
+    if (HasFailure()) return;
+  }
+}
 
 // Not a check: flies the bird up high and saves what the window shows, for
 // the documentation, when QB_SAVE_DOCS_SCREENSHOT names the file to write.

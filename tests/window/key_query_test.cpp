@@ -1,0 +1,168 @@
+// The platform's key queries in this process, on a real window of a private
+// X server: each query takes in every key event that the server has sent by
+// the time it asks, wherever the event waits (on the connection, or already
+// read into Xlib's queue by a present), though a query that finds nothing
+// waiting skips SDL's event pump.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/detail.h"
+#include "platform/display.h"
+#include "platform/keyboard.h"
+#include "platform/system.h"
+#include "support/x11_client.h"
+#include "support/xvfb.h"
+
+namespace testsupport {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits are generous: the tests also run under sanitizers, many at once.
+constexpr auto kWait = 60s;
+
+// Sets or removes an environment variable for the life of the object.
+class EnvScope {
+ public:
+  EnvScope(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    value ? setenv(name, value, 1) : unsetenv(name);
+  }
+  ~EnvScope() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+  EnvScope(const EnvScope&) = delete;
+  EnvScope& operator=(const EnvScope&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+class KeyQueries : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::initModules();
+    platform::AppTitle("key queries");
+    ASSERT_NE(platform::Graphics(640, 480, 0, 0, 0), nullptr) << "no window on " << xvfb_.display();
+    SDL_Window* window = platform::detail::currentDisplay()->window;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11);
+    fd_ = ConnectionNumber(info.info.x11.display);
+    // With no window manager SDL gives its new window the focus itself.
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (SDL_GetKeyboardFocus() != window && std::chrono::steady_clock::now() < deadline) {
+      platform::KeyHit(platform::KEY_ESCAPE);
+      platform::Flip(0);
+    }
+    ASSERT_EQ(SDL_GetKeyboardFocus(), window) << "the window never took the focus";
+  }
+
+  void TearDown() override {
+    platform::EndGraphics();
+    // The next test's window is on another server.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  // Waits until the X connection has something to read.
+  bool connectionReadable() {
+    pollfd p{fd_, POLLIN, 0};
+    return poll(&p, 1, static_cast<int>(std::chrono::milliseconds(kWait).count())) == 1;
+  }
+
+  // Bytes waiting on the X connection.
+  int waiting() {
+    int bytes = 0;
+    ioctl(fd_, FIONREAD, &bytes);
+    return bytes;
+  }
+
+  Xvfb xvfb_;
+  EnvScope display_{"DISPLAY", xvfb_.display().c_str()};
+  EnvScope wayland_{"WAYLAND_DISPLAY", nullptr};
+  EnvScope driver_{"SDL_VIDEODRIVER", nullptr};
+  X11Client x_{xvfb_.display()};
+  int fd_ = -1;
+};
+
+// The event waits on the connection when the query comes.
+TEST_F(KeyQueries, EachQueryTakesInAKeyWaitingOnTheConnection) {
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    x_.pressKey("z");
+    ASSERT_TRUE(connectionReadable());
+    EXPECT_EQ(platform::KeyDown(platform::KEY_Z), 1);
+    EXPECT_EQ(platform::KeyHit(platform::KEY_Z), 1);
+    x_.releaseKey("z");
+    ASSERT_TRUE(connectionReadable());
+    EXPECT_EQ(platform::KeyDown(platform::KEY_Z), 0);
+  }
+}
+
+// A present waits for the server's answer, and Xlib reads the events that
+// came before it into its queue: nothing is left to read on the connection,
+// yet the key must count at the next query.
+TEST_F(KeyQueries, EachQueryTakesInAKeyThatAPresentReadIntoXlibsQueue) {
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    x_.pressKey("z");
+    ASSERT_TRUE(connectionReadable());
+    platform::Flip(0);
+    EXPECT_EQ(waiting(), 0) << "the present did not read the connection";
+    EXPECT_EQ(platform::KeyDown(platform::KEY_Z), 1);
+    x_.releaseKey("z");
+    ASSERT_TRUE(connectionReadable());
+    platform::Flip(0);
+    EXPECT_EQ(platform::KeyDown(platform::KEY_Z), 0);
+  }
+}
+
+// A deactivation waiting on the connection clears the key table at the next
+// query: SDL hands focus changes over as it reads them.
+TEST_F(KeyQueries, EachQueryTakesInAFocusChange) {
+  ::Display* other = XOpenDisplay(xvfb_.display().c_str());
+  ASSERT_NE(other, nullptr);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(platform::detail::currentDisplay()->window, &info));
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    x_.pressKey("z");
+    ASSERT_TRUE(connectionReadable());
+    EXPECT_EQ(platform::KeyDown(platform::KEY_Z), 1);
+    XSetInputFocus(other, None, RevertToNone, CurrentTime);
+    XSync(other, False);
+    ASSERT_TRUE(connectionReadable());
+    EXPECT_EQ(platform::KeyDown(platform::KEY_Z), 0) << "the deactivation was not taken in";
+    x_.releaseKey("z");
+    XSetInputFocus(other, info.info.x11.window, RevertToNone, CurrentTime);
+    XSync(other, False);
+    ASSERT_TRUE(connectionReadable());
+    platform::KeyHit(platform::KEY_ESCAPE);
+    EXPECT_EQ(SDL_GetKeyboardFocus(), platform::detail::currentDisplay()->window);
+  }
+  XCloseDisplay(other);
+}
+
+// An event already in SDL's own queue counts too.
+TEST_F(KeyQueries, EachQueryTakesInAnEventInSdlsQueue) {
+  SDL_Event press{};
+  press.type = SDL_KEYDOWN;
+  press.key.keysym.sym = SDLK_m;
+  press.key.state = SDL_PRESSED;
+  ASSERT_EQ(SDL_PushEvent(&press), 1);
+  EXPECT_EQ(platform::KeyDown(platform::KEY_M), 1);
+}
+
+}  // namespace
+}  // namespace testsupport
