@@ -275,12 +275,16 @@ bool resources(const std::string& display, int seconds, int rounds) {
   subjects[2].launch.program = bare;
   subjects[2].launch.args = {"--default-path"};
 
-  // The game and the cheapest bare window run side by side; the default
-  // path, which keeps cores busy with software OpenGL, runs on its own.
+  // The game and the cheapest bare window run side by side, started in
+  // turns first and second; the default path, which keeps cores busy with
+  // software OpenGL, runs on its own.
   for (int round = 0; round < rounds; ++round) {
-    const auto pair = measure(display, {subjects[0].launch, subjects[1].launch}, seconds);
-    subjects[0].runs.push_back(pair[0]);
-    subjects[1].runs.push_back(pair[1]);
+    const bool gameFirst = round % 2 == 0;
+    const auto pair = gameFirst
+                          ? measure(display, {subjects[0].launch, subjects[1].launch}, seconds)
+                          : measure(display, {subjects[1].launch, subjects[0].launch}, seconds);
+    subjects[0].runs.push_back(pair[gameFirst ? 0 : 1]);
+    subjects[1].runs.push_back(pair[gameFirst ? 1 : 0]);
     subjects[2].runs.push_back(measure(display, {subjects[2].launch}, seconds)[0]);
   }
 
