@@ -213,8 +213,19 @@ std::vector<Usage> measure(const std::string& display, std::vector<GameLaunch> l
     windows.push_back(*window);
     clocks.push_back(clock);
   }
-  for (const auto w : windows) {
-    if (!x.waitForPresents(w, 2 * kHertz, 60s)) return usage;
+  // The window found may still be the one that SDL swaps for an OpenGL one
+  // and presents nothing in: look again while frames do not come.
+  for (size_t i = 0; i < windows.size(); ++i) {
+    const auto deadline = Clock::now() + 60s;
+    while (!x.waitForPresents(windows[i], 2 * kHertz, 5s)) {
+      const auto again = x.waitForWindow(programs[i]->pid(), 5s);
+      if (again) windows[i] = *again;
+      if (Clock::now() >= deadline || !programs[i]->running()) {
+        std::printf("  %s presented no frames: %s\n", launches[i].program.c_str(),
+                    programs[i]->stderrText().c_str());
+        return usage;
+      }
+    }
   }
 
   std::vector<double> cpu0, ticks0;

@@ -14,7 +14,10 @@ struct Display;
 // window on the desktop (the only kind offered); `hertz` is the rate that
 // Flip(-1) paces to; `flags` gets GRAPHICS_BACKBUFFER added. The window has
 // the application title as its caption, a client area placed at (32, 32), no
-// resizing, and is black and presented before this returns. Drawing state is
+// resizing, and is black and presented before this returns. Should the
+// window be resized all the same (a window manager may), the picture stays
+// width by height at its top left, unscaled, cut to the window and black
+// beyond it. Drawing state is
 // set to its defaults, the key table is cleared and EndGraphics is registered
 // to run at the end of the process. Returns nullptr when the display cannot
 // be opened; the cause is kept for the error that the first use will raise.

@@ -171,11 +171,11 @@ void takeActivationsFromServer(bool on) {
   keymapDue = false;
 }
 
-// SDL's pump costs more than a frame's drawing: it reads the X connection
-// several times over even when nothing waits, and every key query runs it,
-// three times a pass. So a query skips it when it is known to find nothing:
-// SDL's own queue is empty and no event waits in the window system. SDL
-// hands focus changes over as it reads them (it holds them back only after
+// SDL's pump costs about as much as a frame's drawing: it reads the X
+// connection several times over even when nothing waits, and every key
+// query would run it, three times a pass. So a query skips it when it is
+// known to find nothing: SDL's own queue is empty and no event waits in the
+// window system. SDL hands focus changes over as it reads them (it holds them back only after
 // a display mode change, which this program never makes); its one timed
 // work in the pump, the screen saver's reset every 30 s, still gets a pump
 // at least once a second.
