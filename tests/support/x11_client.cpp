@@ -136,6 +136,17 @@ struct X11Client::Impl {
     return id;
   }
 
+  // A FocusIn that the game takes as an activation: not one of a grab (a
+  // window manager's key binding), nor one that only moves the focus
+  // between the window and its children or follows the pointer. Detail is
+  // byte 1 of the event, mode byte 8.
+  static bool countsAsActivation(const XRecordInterceptData* d) {
+    if (d->data_len * 4 < 12) return false;
+    const int detail = d->data[1], mode = d->data[8];
+    return detail != NotifyInferior && detail != NotifyPointer && mode != NotifyGrab &&
+           mode != NotifyUngrab;
+  }
+
   static void recorded(XPointer closure, XRecordInterceptData* d) {
     auto* self = reinterpret_cast<Impl*>(closure);
     if (d->category == XRecordStartOfData) self->recordStarted = true;
@@ -144,7 +155,7 @@ struct X11Client::Impl {
       if (d->category == XRecordFromClient && code == X_CreateWindow) {
         self->clientOfWindow[windowOf(d)] = d->id_base;
       } else if (d->category == XRecordFromServer && (code & 0x7f) == FocusIn &&
-                 self->ownsWindow(d)) {
+                 self->ownsWindow(d) && countsAsActivation(d)) {
         auto& r = self->focusByClient[d->id_base];
         ++r.focusIns;
         r.queriedSinceFocusIn = false;
