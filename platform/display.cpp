@@ -321,7 +321,7 @@ void resizeOffscreenSurface(int width, int height) {
 void onDisplayOpened(std::function<void()> hook) { openedHook = std::move(hook); }
 void onPresent(std::function<void()> hook) { presentHook = std::move(hook); }
 std::string displayCaption() { return current ? current->caption : std::string(); }
-int presentCount() { return current ? current->presents : 0; }
+std::int64_t presentCount() { return current ? current->presents : 0; }
 
 Rgb readPixel(int x, int y) {
   Display& d = detail::requireDisplay();

@@ -32,7 +32,7 @@ std::string displayCaption();
 
 // Number of frames presented on the current display (the one shown by
 // Graphics included).
-int presentCount();
+std::int64_t presentCount();
 
 // Runs `hook` at each present, as the frame is handed to the window (the
 // black frame of Graphics included); nullptr removes it.
