@@ -272,9 +272,10 @@ void Cls() { clear(detail::drawingDisplay()); }
 void Flip(int sync) {
   Display& display = detail::drawingDisplay();
   if (sync == -1 && display.hertz > 0) {
+    // One reading of the clock decides; the sleep ends at the target itself,
+    // however much later than that reading it begins.
     Clock& c = clock();
-    const int wait = display.pacer.next(c.millisecs());
-    if (wait > 0) c.delay(wait);
+    if (display.pacer.next(c.millisecs()) > 0) c.sleepUntil(display.pacer.target());
   }
   present(display);
 }

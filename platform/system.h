@@ -61,7 +61,9 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual std::int64_t millisecs() = 0;
-  virtual void delay(int ms) = 0;
+  // Sleeps until the clock reads `ms`, at the start of that millisecond;
+  // returns at once when it is already there.
+  virtual void sleepUntil(std::int64_t ms) = 0;
 };
 // Installs `clock`, or the system clock again when it is nullptr.
 void setClock(Clock* clock);
