@@ -70,6 +70,12 @@ int run(int argc, char** argv, Entry entry) {
     std::cerr << error.what() << "\n";
     if (!error.cause().empty()) std::cerr << "cause: " << error.cause() << "\n";
     status = 1;
+  } catch (const std::exception& error) {
+    std::cerr << "Unhandled exception: " << error.what() << "\n";
+    status = 1;
+  } catch (...) {
+    std::cerr << "Unhandled exception\n";
+    status = 1;
   }
   runEndHooks();
   SDL_Quit();

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <iterator>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -171,6 +173,29 @@ TEST_F(Process, FailedOpeningKeepsItsCauseForTheError) {
   EXPECT_NE(err.find("Attempt to access field or method of Null object\ncause: full-screen"),
             std::string::npos)
       << err;
+}
+
+// Whatever else escapes the entry ends the process as a runtime error does:
+// its message on stderr and status 1, never std::terminate and a signal.
+TEST_F(Process, AnyOtherExceptionEndsTheProcessWithAMessageAndStatusOne) {
+  struct Case {
+    const char* what;
+    platform::Entry entry;
+    const char* stderrPattern;
+  };
+  const Case cases[] = {
+      {"out of memory", []() -> int { throw std::bad_alloc(); }, "bad_alloc"},
+      {"a standard exception", []() -> int { throw std::logic_error("no such wing"); },
+       "no such wing"},
+      {"not an exception class", []() -> int { throw 42; }, "[Uu]nhandled exception"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // As from the process's main: an exception that escapes it ends in
+    // std::terminate.
+    auto process = [&]() noexcept { std::exit(runWith(c.entry)); };
+    EXPECT_EXIT(process(), ::testing::ExitedWithCode(1), c.stderrPattern);
+  }
 }
 
 }  // namespace
