@@ -114,6 +114,10 @@ inline Uint32* pixelRow(const Display& display, int y) {
                                    static_cast<std::ptrdiff_t>(y) * s->pitch);
 }
 
+// Adds a key query to the record that tests may keep
+// (testing::recordKeyQueries).
+void noteKeyQuery(int key);
+
 // Feeds one window-system event to the key table.
 void handleEvent(const SDL_Event& event);
 // Processes every pending window-system event (nothing while no window is open).

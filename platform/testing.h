@@ -74,3 +74,12 @@ void recordDrawCalls(bool on);
 const std::vector<DrawCall>& drawCalls();
 
 }  // namespace platform::testing
+
+namespace platform::testing {
+
+// While on, the key code of every KeyHit and KeyDown call is appended to a
+// record, in the order of the calls. Turning it on or off empties the record.
+void recordKeyQueries(bool on);
+const std::vector<int>& keyQueries();
+
+}  // namespace platform::testing

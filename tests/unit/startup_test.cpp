@@ -71,6 +71,18 @@ TEST_F(Startup, LoopTestsEscapeBeforeEveryPass) {
   EXPECT_EQ(game::fatigue, 3) << "the third pass ran its update";
 }
 
+// The keys of a pass are asked in a fixed order: Escape (27) at the test
+// before it, then Z (90) and M (77) as it reads the wing keys; each query
+// takes in the events pending at its own moment. The test that ends the loop
+// asks Escape alone.
+TEST_F(Startup, EachPassAsksEscapeThenZThenM) {
+  platform::testing::recordKeyQueries(true);
+  run(3);
+  const std::vector<int> queries = platform::testing::keyQueries();
+  platform::testing::recordKeyQueries(false);
+  EXPECT_EQ(queries, (std::vector<int>{27, 90, 77, 27, 90, 77, 27, 90, 77, 27}));
+}
+
 // A pass draws first, then reads the keys, then updates: each frame shows
 // the state as the previous pass left it, and each update works on the
 // counts that the same pass's key reading has just set.
