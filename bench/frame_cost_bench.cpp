@@ -10,7 +10,7 @@
 // in one process, 300 passes each, over several rounds; each phase is the
 // thread's CPU clock around it, less the cost of reading that clock, and
 // the table gives each phase's median over the rounds of its mean per pass.
-// Flip's sleep is timed inside the clock's delay; the present is the rest of
+// Flip's sleep is timed inside the clock's sleepUntil; the present is the rest of
 // Flip.
 //
 //   frame_cost_bench [--rounds N] [--passes N]   (defaults: 5 rounds, 300 passes)
@@ -73,9 +73,9 @@ class TimedSleep final : public platform::Clock {
  public:
   explicit TimedSleep(platform::Clock& system) : system_(system) {}
   std::int64_t millisecs() override { return system_.millisecs(); }
-  void delay(int ms) override {
+  void sleepUntil(std::int64_t ms) override {
     const double start = threadMicros();
-    system_.delay(ms);
+    system_.sleepUntil(ms);
     slept += threadMicros() - start;
   }
   double slept = 0;

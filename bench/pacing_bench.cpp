@@ -64,21 +64,21 @@ double cpuSeconds(clockid_t clock) {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Now on the monotonic clock under SDL's counters, in milliseconds.
-double rawNowMs() {
+// Now on the monotonic clock under the platform's millisecond clock, in
+// milliseconds.
+double monotonicNowMs() {
   timespec t{};
-  clock_gettime(CLOCK_MONOTONIC_RAW, &t);
+  clock_gettime(CLOCK_MONOTONIC, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 // Where the platform's millisecond clock, which the pacing counts on,
 // started on that clock: found by watching it tick over (at most a
-// millisecond of spinning). SDL 2.26's own millisecond counter runs a
-// millisecond ahead for part of each second, so this can be off by as much.
+// millisecond of spinning).
 double platformClockZeroMs() {
   const std::int64_t start = platform::clock().millisecs();
   for (;;) {
-    const double now = rawNowMs();
+    const double now = monotonicNowMs();
     const std::int64_t tick = platform::clock().millisecs();
     if (tick != start) return now - static_cast<double>(tick);
   }
@@ -113,7 +113,7 @@ bool pacing() {
     platform::KeyHit(platform::KEY_ESCAPE);
     platform::Cls();
     platform::Flip(-1);
-    presented.push_back(rawNowMs());
+    presented.push_back(monotonicNowMs());
   }
   const double cpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0;
   platform::EndGraphics();

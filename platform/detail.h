@@ -7,6 +7,7 @@
 #include <array>
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,7 @@ struct Display {
   int width = 0;  // the picture's size, as the display was opened
   int height = 0;
   int hertz = 0;
-  int presents = 0;
+  std::int64_t presents = 0;
   Pacer pacer;
   // The part of the surface that the picture covers: its top left corner,
   // the opened size cut to the surface's. Nothing is drawn outside it.
@@ -81,6 +82,15 @@ struct Display {
   // stands for a change of the window's size.
   int nextWidth = 0;
   int nextHeight = 0;
+
+  // The last colour that the drawing turned into a pixel of the surface's
+  // format, kept because a frame draws dozens of times in one colour.
+  struct MappedColour {
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    Uint8 red = 0, green = 0, blue = 0;
+    Uint32 pixel = 0;
+  };
+  MappedColour mappedColour;
 };
 
 namespace detail {
@@ -103,6 +113,10 @@ inline Uint32* pixelRow(const Display& display, int y) {
   return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
                                    static_cast<std::ptrdiff_t>(y) * s->pitch);
 }
+
+// Adds a key query to the record that tests may keep
+// (testing::recordKeyQueries).
+void noteKeyQuery(int key);
 
 // Feeds one window-system event to the key table.
 void handleEvent(const SDL_Event& event);

@@ -272,9 +272,10 @@ void Cls() { clear(detail::drawingDisplay()); }
 void Flip(int sync) {
   Display& display = detail::drawingDisplay();
   if (sync == -1 && display.hertz > 0) {
+    // One reading of the clock decides; the sleep ends at the target itself,
+    // however much later than that reading it begins.
     Clock& c = clock();
-    const int wait = display.pacer.next(c.millisecs());
-    if (wait > 0) c.delay(wait);
+    if (display.pacer.next(c.millisecs()) > 0) c.sleepUntil(display.pacer.target());
   }
   present(display);
 }
@@ -321,7 +322,7 @@ void resizeOffscreenSurface(int width, int height) {
 void onDisplayOpened(std::function<void()> hook) { openedHook = std::move(hook); }
 void onPresent(std::function<void()> hook) { presentHook = std::move(hook); }
 std::string displayCaption() { return current ? current->caption : std::string(); }
-int presentCount() { return current ? current->presents : 0; }
+std::int64_t presentCount() { return current ? current->presents : 0; }
 
 Rgb readPixel(int x, int y) {
   Display& d = detail::requireDisplay();

@@ -70,7 +70,7 @@ class Painter {
  public:
   explicit Painter(Display& d) : d_(d), alpha_(opacity()) {
     direct_ = alpha_ == 255 && d.directPixels;
-    if (direct_) pixel_ = mapped(d.surface->format);
+    if (direct_) pixel_ = mapped();
   }
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
@@ -125,22 +125,20 @@ class Painter {
     return a >= 0.5f ? 255 : 0;
   }
 
-  // The current colour as a pixel of `format`, as the renderer writes it.
-  // Kept for the last colour and format: a frame draws dozens of times in
-  // one colour.
-  static Uint32 mapped(const SDL_PixelFormat* format) {
-    static Uint32 lastFormat = SDL_PIXELFORMAT_UNKNOWN;
-    static Uint8 lastRed = 0, lastGreen = 0, lastBlue = 0;
-    static Uint32 lastPixel = 0;
-    if (format->format != lastFormat || state.red != lastRed || state.green != lastGreen ||
-        state.blue != lastBlue) {
-      lastFormat = format->format;
-      lastRed = state.red;
-      lastGreen = state.green;
-      lastBlue = state.blue;
-      lastPixel = SDL_MapRGBA(format, state.red, state.green, state.blue, 255);
+  // The current colour as a pixel of the surface's format, as the renderer
+  // writes it; the display keeps the last one.
+  Uint32 mapped() const {
+    const SDL_PixelFormat* format = d_.surface->format;
+    Display::MappedColour& last = d_.mappedColour;
+    if (format->format != last.format || state.red != last.red || state.green != last.green ||
+        state.blue != last.blue) {
+      last.format = format->format;
+      last.red = state.red;
+      last.green = state.green;
+      last.blue = state.blue;
+      last.pixel = SDL_MapRGBA(format, state.red, state.green, state.blue, 255);
     }
-    return lastPixel;
+    return last.pixel;
   }
 
   void handOver() {

@@ -109,12 +109,14 @@ int KeyTable::hit(int code) {
 bool KeyTable::down(int code) const { return inRange(code) && held_[code]; }
 
 int KeyHit(int key) {
+  detail::noteKeyQuery(key);
   if (key < 0 || key >= KeyTable::kKeys) return 0;
   detail::pumpEvents();
   return table.hit(key);
 }
 
 int KeyDown(int key) {
+  detail::noteKeyQuery(key);
   if (key < 0 || key >= KeyTable::kKeys) return 0;
   detail::pumpEvents();
   return table.down(key) ? 1 : 0;

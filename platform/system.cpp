@@ -1,6 +1,7 @@
 #include "platform/system.h"
 
 #include <SDL.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,42 +27,21 @@ Process& process() {
   return p;
 }
 
+// The monotonic clock in whole milliseconds, rounded down. A sleep names the
+// moment it ends on that same clock, so it wakes at the start of the target
+// millisecond however late it begins, with no reading of its own.
 class SystemClock final : public Clock {
  public:
-  // Whole milliseconds of SDL's high-resolution counter, rounded down. (SDL's
-  // own millisecond count rounds its fraction toward zero separately from the
-  // seconds, so it runs a millisecond ahead for part of every second and
-  // the frame periods it measures come out a millisecond off.)
-  std::int64_t millisecs() override { return static_cast<std::int64_t>(toMillis(counter())); }
+  std::int64_t millisecs() override {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+  }
 
-  // Sleeps until this clock reads `ms` more than it does now: a sleep of `ms`
-  // ticks of the millisecond clock. Waking on the tick rather than `ms` after
-  // an arbitrary point inside the current millisecond keeps paced frames on
-  // their target millisecond's start instead of anywhere within it.
-  void delay(int ms) override {
-    if (ms <= 0) return;
-    const Uint64 now = counter();
-    const Uint64 wake = fromMillis(toMillis(now) + static_cast<Uint64>(ms));
-    if (wake <= now) return;
-    const Uint64 ticks = wake - now;
-    const Uint64 f = frequency();
-    timespec rest{static_cast<time_t>(ticks / f),
-                  static_cast<long>((ticks % f) * 1'000'000'000 / f)};
-    while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
+  void sleepUntil(std::int64_t ms) override {
+    const timespec wake{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000 * 1'000'000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr) == EINTR) {
     }
-  }
-
- private:
-  static Uint64 counter() { return SDL_GetPerformanceCounter(); }
-  static Uint64 frequency() { return SDL_GetPerformanceFrequency(); }
-  static Uint64 toMillis(Uint64 count) {
-    const Uint64 f = frequency();
-    return count / f * 1000 + count % f * 1000 / f;
-  }
-  // The first counter value at which toMillis reads `ms`.
-  static Uint64 fromMillis(Uint64 ms) {
-    const Uint64 f = frequency();
-    return ms / 1000 * f + (ms % 1000 * f + 999) / 1000;
   }
 };
 
@@ -89,6 +69,12 @@ int run(int argc, char** argv, Entry entry) {
   } catch (const RuntimeError& error) {
     std::cerr << error.what() << "\n";
     if (!error.cause().empty()) std::cerr << "cause: " << error.cause() << "\n";
+    status = 1;
+  } catch (const std::exception& error) {
+    std::cerr << "Unhandled exception: " << error.what() << "\n";
+    status = 1;
+  } catch (...) {
+    std::cerr << "Unhandled exception\n";
     status = 1;
   }
   runEndHooks();

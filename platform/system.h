@@ -17,8 +17,9 @@ using Entry = int (*)();
 // arguments, makes the program's own folder the working directory, sets the
 // default application title, then calls `entry`. When the entry returns the end
 // hooks run (latest first) and 0 is returned. A RuntimeError that escapes the
-// entry is reported on stderr (its message, then its cause) and 1 is returned:
-// the process ends under control, never by a signal.
+// entry is reported on stderr (its message, then its cause) and 1 is returned;
+// so is any other exception (std::bad_alloc, say), with what it says of
+// itself: the process ends under control, never by a signal.
 int run(int argc, char** argv, Entry entry);
 
 // Lets every platform module initialise itself, once. Called by the entry
@@ -61,7 +62,9 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual std::int64_t millisecs() = 0;
-  virtual void delay(int ms) = 0;
+  // Sleeps until the clock reads `ms`, at the start of that millisecond;
+  // returns at once when it is already there.
+  virtual void sleepUntil(std::int64_t ms) = 0;
 };
 // Installs `clock`, or the system clock again when it is nullptr.
 void setClock(Clock* clock);

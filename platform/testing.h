@@ -32,7 +32,7 @@ std::string displayCaption();
 
 // Number of frames presented on the current display (the one shown by
 // Graphics included).
-int presentCount();
+std::int64_t presentCount();
 
 // Runs `hook` at each present, as the frame is handed to the window (the
 // black frame of Graphics included); nullptr removes it.
@@ -72,5 +72,14 @@ struct DrawCall {
 // carried out as usual. Turning it on or off empties the record.
 void recordDrawCalls(bool on);
 const std::vector<DrawCall>& drawCalls();
+
+}  // namespace platform::testing
+
+namespace platform::testing {
+
+// While on, the key code of every KeyHit and KeyDown call is appended to a
+// record, in the order of the calls. Turning it on or off empties the record.
+void recordKeyQueries(bool on);
+const std::vector<int>& keyQueries();
 
 }  // namespace platform::testing

@@ -1,6 +1,7 @@
 // A scripted millisecond clock: reading it costs nothing, sleeping moves it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -12,16 +13,23 @@ namespace testsupport {
 class FakeClock final : public platform::Clock {
  public:
   explicit FakeClock(std::int64_t start = 1000) : now_(start) {}
-  std::int64_t millisecs() override { return now_; }
-  void delay(int ms) override {
-    sleeps.push_back(ms);
-    now_ += ms + oversleep;
+  std::int64_t millisecs() override {
+    const std::int64_t reading = now_;
+    now_ += afterReading;
+    return reading;
+  }
+  void sleepUntil(std::int64_t ms) override {
+    sleeps.push_back(static_cast<int>(ms - now_));
+    now_ = std::max(now_, ms) + oversleep;
   }
   // Time spent working, outside any sleep.
   void advance(std::int64_t ms) { now_ += ms; }
 
-  std::vector<int> sleeps;
+  std::vector<int> sleeps;  // how long each sleep was to last
   int oversleep = 0;  // extra milliseconds each sleep takes
+  // Milliseconds that pass right after each reading: the clock ticks over
+  // between a reading and whatever follows it.
+  int afterReading = 0;
 
  private:
   std::int64_t now_;

@@ -103,7 +103,7 @@ std::string trimmed(std::string text) {
 class TestClock : public platform::Clock {
  public:
   std::int64_t millisecs() override { return now_; }
-  void delay(int ms) override { now_ += ms; }
+  void sleepUntil(std::int64_t ms) override { now_ = std::max(now_, ms); }
 
  private:
   std::int64_t now_ = 1000;

@@ -1,5 +1,6 @@
 #include "support/game_run.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -38,8 +39,8 @@ std::string DrawnFrame::row(double y) const {
 DrawCall DrawnFrame::rect() const { return onlyCall(*this, "DrawRect"); }
 DrawCall DrawnFrame::oval() const { return onlyCall(*this, "DrawOval"); }
 
-void PassClock::delay(int ms) {
-  now += ms;
+void PassClock::sleepUntil(std::int64_t ms) {
+  now = std::max(now, ms);
   frames.push_back({platform::testing::drawCalls()});
   platform::testing::recordDrawCalls(true);  // empties the record for the next frame
   ++sleeps;

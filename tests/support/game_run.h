@@ -35,7 +35,7 @@ struct DrawnFrame {
 class PassClock final : public platform::Clock {
  public:
   std::int64_t millisecs() override { return now; }
-  void delay(int ms) override;
+  void sleepUntil(std::int64_t ms) override;
 
   std::int64_t now = 0;
   int sleeps = 0;

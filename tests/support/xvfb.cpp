@@ -40,7 +40,7 @@ bool displayInUse(int number) {
 
 }  // namespace
 
-Xvfb::Xvfb() {
+Xvfb::Xvfb(int depth) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
     throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
@@ -48,8 +48,8 @@ Xvfb::Xvfb() {
   SpawnOptions options;
   // -displayfd: the server takes the first free display number and writes
   // it to descriptor 3 once it listens, so parallel tests never collide.
-  options.argv = {"Xvfb",   "-displayfd", "3",         "-nolisten", "tcp", "-noreset",
-                  "-screen", "0",         "1024x768x24"};
+  options.argv = {"Xvfb",   "-displayfd", "3", "-nolisten", "tcp", "-noreset",
+                  "-screen", "0",         "1024x768x" + std::to_string(depth)};
   options.passFd = fds[1];
   try {
     server_ = std::make_unique<ChildProcess>(options);

@@ -11,9 +11,10 @@ class ChildProcess;
 
 class Xvfb {
  public:
-  // Starts Xvfb with a 1024x768 24-bit screen and waits until it listens.
-  // Throws std::runtime_error, with what the server said, when it cannot.
-  Xvfb();
+  // Starts Xvfb with a 1024x768 screen of `depth` bits per pixel and waits
+  // until it listens. Throws std::runtime_error, with what the server said,
+  // when it cannot.
+  explicit Xvfb(int depth = 24);
   // Stops the server.
   ~Xvfb();
   Xvfb(const Xvfb&) = delete;

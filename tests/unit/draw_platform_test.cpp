@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -368,5 +369,70 @@ TEST_F(Draw2d, DrawingWithNoDisplayOpenIsTheNullObjectError) {
   EXPECT_THROW(DrawOval(0, 0, 1, 1), RuntimeError);
   EXPECT_THROW(DrawText("A", 0, 0), RuntimeError);
 }
+
+// Cls blackens the whole picture whatever was drawn since the last clear,
+// written straight into the surface (where a clear blackens only the rows
+// and stretches that the drawing noted) or through the renderer.
+class ClearAfterRandomDrawing : public Draw2d, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    Draw2d::SetUp();
+    platform::testing::useRendererOnly(GetParam());
+  }
+  void TearDown() override {
+    platform::testing::useRendererOnly(false);
+    Draw2d::TearDown();
+  }
+};
+
+TEST_P(ClearAfterRandomDrawing, LeavesEveryPixelBlack) {
+  std::mt19937 random(20261217);
+  auto number = [&](double lo, double hi) {
+    return static_cast<float>(std::uniform_real_distribution<double>(lo, hi)(random));
+  };
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  // Shapes that reach past every edge of the picture, too.
+  auto x = [&] { return number(-40, 680); };
+  auto y = [&] { return number(-40, 520); };
+  auto size = [&] { return number(-10, 120); };
+  const float widths[] = {1, 2, 3, 4.5f};
+  const float alphas[] = {1, 0.6f, 0.3f};
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    for (int shape = 0; shape < 25; ++shape) {
+      SetColor(1 + pick(255), pick(256), pick(256));
+      SetBlend(pick(2) ? ALPHABLEND : MASKBLEND);
+      SetAlpha(alphas[pick(3)]);
+      switch (pick(4)) {
+        case 0:
+          DrawRect(x(), y(), size(), size());
+          break;
+        case 1:
+          DrawOval(x(), y(), size(), size());
+          break;
+        case 2:
+          SetLineWidth(widths[pick(4)]);
+          DrawLine(x(), y(), x(), y(), pick(2));
+          break;
+        default: {
+          std::string text(static_cast<std::size_t>(1 + pick(30)), ' ');
+          for (char& c : text) c = static_cast<char>(32 + pick(95));
+          DrawText(text, x(), y());
+        }
+      }
+    }
+    if (pick(2)) Flip(0);
+    Cls();
+    const Picture frame = captureFrame();
+    const Pixels left = drawnPixels(frame);
+    ASSERT_TRUE(left.empty()) << left.size() << " pixels not black, the first at ("
+                              << left.begin()->first << ", " << left.begin()->second << ")";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Draw2d, ClearAfterRandomDrawing, ::testing::Bool(),
+                         [](const auto& info) {
+                           return std::string(info.param ? "ThroughTheRenderer" : "WrittenDirectly");
+                         });
 
 }  // namespace

@@ -95,6 +95,16 @@ TEST_F(PacedDisplay, OversleptMillisecondIsTakenOffTheNextWait) {
   EXPECT_EQ(clock.sleeps, (std::vector<int>{16, 16}));
 }
 
+// The clock ticks over between Flip's reading and its sleep: each frame is
+// still presented at its target, not a millisecond late.
+TEST_F(PacedDisplay, ClockTickingOverAfterTheReadingDelaysNoFrame) {
+  clock.afterReading = 1;
+  for (int i = 1; i <= 60; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(frame(3), opened + 1000 * i / 60);
+  }
+}
+
 TEST(Pacer, PeriodsAtOtherRates) {
   struct Case {
     int hertz;

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <iterator>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,18 @@ TEST_F(Startup, LoopTestsEscapeBeforeEveryPass) {
   // take fatigue through 0, 1, 3, 6: two passes would leave 2 and 1.
   EXPECT_EQ(game::leftcount, 3.0f) << "the third pass read the keys";
   EXPECT_EQ(game::fatigue, 3) << "the third pass ran its update";
+}
+
+// The keys of a pass are asked in a fixed order: Escape (27) at the test
+// before it, then Z (90) and M (77) as it reads the wing keys; each query
+// takes in the events pending at its own moment. The test that ends the loop
+// asks Escape alone.
+TEST_F(Startup, EachPassAsksEscapeThenZThenM) {
+  platform::testing::recordKeyQueries(true);
+  run(3);
+  const std::vector<int> queries = platform::testing::keyQueries();
+  platform::testing::recordKeyQueries(false);
+  EXPECT_EQ(queries, (std::vector<int>{27, 90, 77, 27, 90, 77, 27, 90, 77, 27}));
 }
 
 // A pass draws first, then reads the keys, then updates: each frame shows
@@ -171,6 +185,29 @@ TEST_F(Process, FailedOpeningKeepsItsCauseForTheError) {
   EXPECT_NE(err.find("Attempt to access field or method of Null object\ncause: full-screen"),
             std::string::npos)
       << err;
+}
+
+// Whatever else escapes the entry ends the process as a runtime error does:
+// its message on stderr and status 1, never std::terminate and a signal.
+TEST_F(Process, AnyOtherExceptionEndsTheProcessWithAMessageAndStatusOne) {
+  struct Case {
+    const char* what;
+    platform::Entry entry;
+    const char* stderrPattern;
+  };
+  const Case cases[] = {
+      {"out of memory", []() -> int { throw std::bad_alloc(); }, "bad_alloc"},
+      {"a standard exception", []() -> int { throw std::logic_error("no such wing"); },
+       "no such wing"},
+      {"not an exception class", []() -> int { throw 42; }, "[Uu]nhandled exception"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // As from the process's main: an exception that escapes it ends in
+    // std::terminate.
+    auto process = [&]() noexcept { std::exit(runWith(c.entry)); };
+    EXPECT_EXIT(process(), ::testing::ExitedWithCode(1), c.stderrPattern);
+  }
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 // waiting skips SDL's event pump.
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -14,15 +14,13 @@
 
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/detail.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/system.h"
-#include "support/x11_client.h"
-#include "support/xvfb.h"
+#include "platform_window.h"
 
 namespace testsupport {
 namespace {
@@ -32,46 +30,18 @@ using namespace std::chrono_literals;
 // Waits are generous: the tests also run under sanitizers, many at once.
 constexpr auto kWait = 60s;
 
-// Sets or removes an environment variable for the life of the object.
-class EnvScope {
- public:
-  EnvScope(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~EnvScope() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-  EnvScope(const EnvScope&) = delete;
-  EnvScope& operator=(const EnvScope&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-class KeyQueries : public ::testing::Test {
+class KeyQueries : public PlatformWindowTest {
  protected:
   void SetUp() override {
-    platform::initModules();
-    platform::AppTitle("key queries");
-    ASSERT_NE(platform::Graphics(640, 480, 0, 0, 0), nullptr) << "no window on " << xvfb_.display();
-    SDL_Window* window = platform::detail::currentDisplay()->window;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11);
-    fd_ = ConnectionNumber(info.info.x11.display);
+    openWindow("key queries");
+    if (HasFatalFailure()) return;
     // With no window manager SDL gives its new window the focus itself.
     const auto deadline = std::chrono::steady_clock::now() + kWait;
-    while (SDL_GetKeyboardFocus() != window && std::chrono::steady_clock::now() < deadline) {
+    while (SDL_GetKeyboardFocus() != window_ && std::chrono::steady_clock::now() < deadline) {
       platform::KeyHit(platform::KEY_ESCAPE);
       platform::Flip(0);
     }
-    ASSERT_EQ(SDL_GetKeyboardFocus(), window) << "the window never took the focus";
-  }
-
-  void TearDown() override {
-    platform::EndGraphics();
-    // The next test's window is on another server.
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ASSERT_EQ(SDL_GetKeyboardFocus(), window_) << "the window never took the focus";
   }
 
   // Waits until the X connection has something to read.
@@ -86,13 +56,6 @@ class KeyQueries : public ::testing::Test {
     ioctl(fd_, FIONREAD, &bytes);
     return bytes;
   }
-
-  Xvfb xvfb_;
-  EnvScope display_{"DISPLAY", xvfb_.display().c_str()};
-  EnvScope wayland_{"WAYLAND_DISPLAY", nullptr};
-  EnvScope driver_{"SDL_VIDEODRIVER", nullptr};
-  X11Client x_{xvfb_.display()};
-  int fd_ = -1;
 };
 
 // The event waits on the connection when the query comes.
@@ -162,6 +125,29 @@ TEST_F(KeyQueries, EachQueryTakesInAnEventInSdlsQueue) {
   press.key.state = SDL_PRESSED;
   ASSERT_EQ(SDL_PushEvent(&press), 1);
   EXPECT_EQ(platform::KeyDown(platform::KEY_M), 1);
+}
+
+// A query that finds nothing waiting answers without waiting for anything:
+// no sleep, no wait on the X connection, however short. Any such wait is a
+// voluntary context switch of the thread; reading what is there is not.
+TEST_F(KeyQueries, QueriesWithNothingWaitingNeverBlock) {
+  auto voluntarySwitches = [] {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+  };
+  auto ask = [] {
+    for (int i = 0; i < 100; ++i) {
+      platform::KeyHit(platform::KEY_ESCAPE);
+      platform::KeyDown(platform::KEY_Z);
+      platform::KeyDown(platform::KEY_M);
+    }
+  };
+  ask();  // whatever waited since the window opened is taken in
+  ASSERT_EQ(waiting(), 0);
+  const long before = voluntarySwitches();
+  ask();
+  EXPECT_EQ(voluntarySwitches() - before, 0) << "waits in 300 key queries";
 }
 
 }  // namespace
