@@ -16,17 +16,21 @@ deps-run:
 deps:
 	@scripts/setup.sh test
 
-# The game alone: no tests or benchmarks, so none of their packages.
+# The game alone: no tests or benchmarks, so none of their packages, and
+# warnings stay warnings (the tests' builds make them errors).
 build-game: deps-run
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_TESTS=OFF -DQB_BENCH=OFF
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_TESTS=OFF -DQB_BENCH=OFF \
+	  -DQB_WERROR=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target quillombird
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_TESTS=ON -DQB_BENCH=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_TESTS=ON -DQB_BENCH=ON \
+	  -DQB_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQB_SANITIZE=ON -DQB_TESTS=ON -DQB_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQB_SANITIZE=ON -DQB_TESTS=ON -DQB_BENCH=OFF \
+	  -DQB_WERROR=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 run: build-game
