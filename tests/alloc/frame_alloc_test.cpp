@@ -81,6 +81,8 @@ using FrameAllocations = OffscreenFrame;
 TEST_F(FrameAllocations, PassesOfTheFrameLoopAllocateNothing) {
   constexpr int kPasses = 300;
   long perPass[kPasses + 1] = {};
+  // The scripted clock's list of sleeps is the test's, not the frame's.
+  clock.sleeps.reserve(kPasses + 1);
   for (int pass = 0; pass <= kPasses; ++pass) {
     if (pass == 1) {
       platform::testing::pressKey(platform::KEY_Z);

@@ -16,12 +16,16 @@ class FakeClock final : public platform::Clock {
   void delay(int ms) override {
     sleeps.push_back(ms);
     now_ += ms + oversleep;
+    if (afterSleep) afterSleep();
   }
   // Time spent working, outside any sleep.
   void advance(std::int64_t ms) { now_ += ms; }
 
   std::vector<int> sleeps;
   int oversleep = 0;  // extra milliseconds each sleep takes
+  // Runs at the end of each sleep, when set. The frame loop sleeps once a
+  // pass, in Flip(-1) between drawing the frame and presenting it.
+  std::function<void()> afterSleep;
 
  private:
   std::int64_t now_;
