@@ -4,7 +4,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps deps-run build build-game build-asan run test test-plain test-asan bench clean
+.PHONY: all deps deps-run build build-game build-asan run test test-plain test-asan bench screenshot clean
 
 all: build
 
@@ -51,6 +51,11 @@ test-asan: build-asan
 
 bench: build
 	scripts/bench.sh $(BUILD)
+
+# Flies the bird in a real window on a private Xvfb and saves the window as
+# docs/flight.png, the README's picture.
+screenshot: build
+	$(BUILD)/tests/flight_screenshot docs/flight.png
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
