@@ -18,7 +18,7 @@ set -euo pipefail
 run_needs=(
   "cmake:CMake 3.20 or later"
   "make:make"
-  "g++:a C++20 compiler (GCC 11 or later)"
+  "g++:a C++20 compiler (GCC 11 or later, or Clang 14 or later)"
   "libsdl2-dev:SDL2 2.0.18 or later, development files"
   "libx11-dev:Xlib (libX11), development files"
 )
