@@ -4,7 +4,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps deps-run build build-game build-asan run test test-plain test-asan bench clean
+.PHONY: all deps deps-run build build-game build-asan run test test-plain test-asan bench screenshot clean
 
 all: build
 
@@ -16,17 +16,21 @@ deps-run:
 deps:
 	@scripts/setup.sh test
 
-# The game alone: no tests or benchmarks, so none of their packages.
+# The game alone: no tests or benchmarks, so none of their packages, and
+# warnings stay warnings (the tests' builds make them errors).
 build-game: deps-run
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_TESTS=OFF -DQB_BENCH=OFF
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_TESTS=OFF -DQB_BENCH=OFF \
+	  -DQB_WERROR=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target quillombird
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_TESTS=ON -DQB_BENCH=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQB_TESTS=ON -DQB_BENCH=ON \
+	  -DQB_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQB_SANITIZE=ON -DQB_TESTS=ON -DQB_BENCH=OFF
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQB_SANITIZE=ON -DQB_TESTS=ON -DQB_BENCH=OFF \
+	  -DQB_WERROR=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 run: build-game
@@ -47,6 +51,11 @@ test-asan: build-asan
 
 bench: build
 	scripts/bench.sh $(BUILD)
+
+# Flies the bird in a real window on a private Xvfb and saves the window as
+# docs/flight.png, the README's picture.
+screenshot: build
+	$(BUILD)/tests/flight_screenshot docs/flight.png
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -63,8 +63,8 @@ void destroy(Display* display) {
 // when the user names it in SDL_VIDEODRIVER.
 bool initVideo(std::string& cause) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  // Has no effect when SDL_VIDEODRIVER is set in the environment.
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  // SDL takes its driver from this variable; one the user has set is kept.
+  setenv("SDL_VIDEODRIVER", "x11", 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
   const char* display = std::getenv("DISPLAY");
   cause = std::string("no X display available (DISPLAY ") +

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/detail.h"
@@ -47,8 +49,8 @@ bool recording = false;
 std::vector<testing::DrawCall> recorded;
 
 // Builds the record only while it is on: every drawing call passes here.
-void record(const char* op, std::initializer_list<double> args, const std::string* text = nullptr) {
-  if (recording) recorded.push_back({op, std::vector<double>(args), text ? *text : std::string()});
+void record(const char* op, std::initializer_list<double> args, std::string_view text = {}) {
+  if (recording) recorded.push_back({op, std::vector<double>(args), std::string(text)});
 }
 
 struct Point {
@@ -366,8 +368,8 @@ void DrawOval(float x, float y, float width, float height) {
   fillConvex(d, poly, static_cast<std::size_t>(corners));
 }
 
-void DrawText(const std::string& text, float x, float y) {
-  record("DrawText", {x, y}, &text);
+void DrawText(std::string_view text, float x, float y) {
+  record("DrawText", {x, y}, text);
   Display& d = detail::drawingDisplay();
   if (!std::isfinite(x) || !std::isfinite(y)) return;
   // Cells start on the pixel whose centre is the first at or right of x.

@@ -2,7 +2,7 @@
 // across calls and frames until it is set again.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -34,6 +34,6 @@ void DrawOval(float x, float y, float width, float height);
 // (x, y). Cells are 8 by 16; codes 32 to 127 advance the pen by 8, any other
 // code draws nothing and does not advance. Lit pixels take the current colour
 // and alpha; unlit pixels leave what lies beneath.
-void DrawText(const std::string& text, float x, float y);
+void DrawText(std::string_view text, float x, float y);
 
 }  // namespace platform

@@ -93,7 +93,6 @@ void initModules() {
   // Ctrl+C in the terminal ends the process as usual; the game ignores
   // close requests, so SDL must not turn signals into them.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_Init(SDL_INIT_TIMER);
 }
 

@@ -8,21 +8,46 @@
 #
 # Runs apt-get as root, or through sudo where it needs no password; otherwise
 # says what is missing and the command that installs it, and fails.
+#
+# Without dpkg and apt-get (Fedora, Arch, ...) it checks and installs
+# nothing: it names what the build needs and lets it go on, and the build's
+# own checks then say what is missing.
 set -euo pipefail
 
-run_packages=(cmake make g++ libsdl2-dev libx11-dev)
-test_packages=(
-  pkg-config libxtst-dev libpng-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb openbox weston
+# Each Debian package with what it stands for on any other system.
+run_needs=(
+  "cmake:CMake 3.20 or later"
+  "make:make"
+  "g++:a C++20 compiler (GCC 11 or later, or Clang 14 or later)"
+  "libsdl2-dev:SDL2 2.0.18 or later, development files"
+  "libx11-dev:Xlib (libX11), development files"
+)
+test_needs=(
+  "pkg-config:pkg-config"
+  "libxtst-dev:libXtst (XTEST and RECORD), development files"
+  "libpng-dev:libpng, development files"
+  "libgtest-dev:GoogleTest"
+  "libgmock-dev:GoogleMock"
+  "libbenchmark-dev:Google Benchmark"
+  "xvfb:Xvfb"
+  "openbox:openbox"
+  "weston:weston"
 )
 
 case "${1:-test}" in
-  run) packages=("${run_packages[@]}") ;;
-  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  run) needs=("${run_needs[@]}") ;;
+  test) needs=("${run_needs[@]}" "${test_needs[@]}") ;;
   *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac
 
+if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
+  echo "No dpkg/apt-get here: scripts/setup.sh checks and installs nothing." >&2
+  echo "Install these with your system's package manager if the build says they are missing:" >&2
+  for need in "${needs[@]}"; do echo "  - ${need#*:}" >&2; done
+  exit 0
+fi
+
+packages=("${needs[@]%%:*}")
 missing=()
 for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)

@@ -21,6 +21,7 @@ class FakeClock final : public platform::Clock {
   void sleepUntil(std::int64_t ms) override {
     sleeps.push_back(static_cast<int>(ms - now_));
     now_ = std::max(now_, ms) + oversleep;
+    if (afterSleep) afterSleep();
   }
   // Time spent working, outside any sleep.
   void advance(std::int64_t ms) { now_ += ms; }
@@ -30,6 +31,9 @@ class FakeClock final : public platform::Clock {
   // Milliseconds that pass right after each reading: the clock ticks over
   // between a reading and whatever follows it.
   int afterReading = 0;
+  // Runs at the end of each sleep, when set. The frame loop sleeps once a
+  // pass, in Flip(-1) between drawing the frame and presenting it.
+  std::function<void()> afterSleep;
 
  private:
   std::int64_t now_;

@@ -99,18 +99,6 @@ std::string trimmed(std::string text) {
   return text;
 }
 
-// Time for tests: reads as whatever it was moved to, and a sleep only moves it.
-class TestClock : public platform::Clock {
- public:
-  std::int64_t millisecs() override { return now_; }
-  void sleepUntil(std::int64_t ms) override { now_ = std::max(now_, ms); }
-
- private:
-  std::int64_t now_ = 1000;
-};
-
-TestClock testClock;
-
 }  // namespace
 
 Rgb Picture::at(int x, int y) const {
@@ -177,7 +165,7 @@ std::vector<std::string> readColumn(const Picture& image, int x, int y, int coun
 }
 
 void OffscreenFrame::SetUp() {
-  platform::setClock(&testClock);
+  platform::setClock(&clock);
   platform::testing::useOffscreenDisplays(true);
   resetFlightState();
   ASSERT_NE(platform::Graphics(640, 480, 0, 60, 0), nullptr);

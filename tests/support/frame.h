@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/testing.h"
+#include "support/fake_clock.h"
 
 namespace testsupport {
 
@@ -71,6 +72,8 @@ class OffscreenFrame : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+
+  FakeClock clock;
 };
 
 }  // namespace testsupport

@@ -1,6 +1,5 @@
 #include "support/game_run.h"
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -39,22 +38,22 @@ std::string DrawnFrame::row(double y) const {
 DrawCall DrawnFrame::rect() const { return onlyCall(*this, "DrawRect"); }
 DrawCall DrawnFrame::oval() const { return onlyCall(*this, "DrawOval"); }
 
-void PassClock::sleepUntil(std::int64_t ms) {
-  now = std::max(now, ms);
-  frames.push_back({platform::testing::drawCalls()});
+void GameRun::passSlept() {
+  frames_.push_back({platform::testing::drawCalls()});
   platform::testing::recordDrawCalls(true);  // empties the record for the next frame
-  ++sleeps;
-  if (sleeps == escapeAt) {
+  const int sleeps = static_cast<int>(clock.sleeps.size());
+  if (sleeps == escapeAt_) {
     platform::testing::pressKey(platform::KEY_ESCAPE);
     platform::testing::releaseKey(platform::KEY_ESCAPE);
   }
-  if (sleeps > escapeAt + kRunOn) {
+  if (sleeps > escapeAt_ + kRunOn) {
     throw std::runtime_error("the frame loop ran " + std::to_string(kRunOn) +
                              " passes past the one that should have ended it");
   }
 }
 
 void GameRun::SetUp() {
+  clock.afterSleep = [this] { passSlept(); };
   platform::setClock(&clock);
   platform::testing::useOffscreenDisplays(true);
   platform::testing::focusChanged();
@@ -73,9 +72,9 @@ void GameRun::TearDown() {
 
 std::vector<DrawnFrame> GameRun::run(int passes, std::initializer_list<int> held) {
   resetFlightState();
-  clock.sleeps = 0;
-  clock.escapeAt = passes;
-  clock.frames.clear();
+  clock.sleeps.clear();
+  escapeAt_ = passes;
+  frames_.clear();
   const std::vector<int> keys(held);
   // Opening the display empties the key table, so the keys go down after it.
   platform::testing::onDisplayOpened([keys] {
@@ -85,7 +84,7 @@ std::vector<DrawnFrame> GameRun::run(int passes, std::initializer_list<int> held
   game::quillombird();
   platform::testing::recordDrawCalls(false);
   platform::testing::onDisplayOpened(nullptr);
-  return std::move(clock.frames);
+  return std::move(frames_);
 }
 
 }  // namespace testsupport

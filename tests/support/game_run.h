@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/system.h"
 #include "platform/testing.h"
+#include "support/fake_clock.h"
 
 namespace testsupport {
 
@@ -27,24 +27,9 @@ struct DrawnFrame {
   platform::testing::DrawCall oval() const;
 };
 
-// A clock that only moves when slept on. Each sleep is the one in a pass's
-// Flip: it closes that pass's frame, and the sleep of the `escapeAt`-th pass
-// taps Escape, so that the loop ends after that pass (0: never). A loop that
-// runs on regardless is stopped by an exception a few passes later, so that
-// a broken Escape test fails instead of running until memory runs out.
-class PassClock final : public platform::Clock {
- public:
-  std::int64_t millisecs() override { return now; }
-  void sleepUntil(std::int64_t ms) override;
-
-  std::int64_t now = 0;
-  int sleeps = 0;
-  int escapeAt = 0;
-  std::vector<DrawnFrame> frames;
-};
-
 // A test that runs the game's entry on an offscreen display, from the flight
-// state's start values and an empty key table, with the pass clock in place.
+// state's start values and an empty key table, with a scripted clock in
+// place that only moves when slept on.
 class GameRun : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -55,9 +40,22 @@ class GameRun : public ::testing::Test {
   // frames drawn, one per pass. The flight state is put back to its start
   // values first, so a test may run the game more than once; the display
   // stays open until the test ends.
+  //
+  // Each sleep of the clock is the one in a pass's Flip: it closes that
+  // pass's frame, and the sleep of the `passes`-th pass taps Escape, so that
+  // the loop ends after that pass. A loop that runs on regardless is stopped
+  // by an exception a few passes later, so that a broken Escape test fails
+  // instead of running until memory runs out.
   std::vector<DrawnFrame> run(int passes, std::initializer_list<int> held = {});
 
-  PassClock clock;
+  FakeClock clock;
+
+ private:
+  // Closes the frame of the pass whose sleep has just ended.
+  void passSlept();
+
+  int escapeAt_ = 0;
+  std::vector<DrawnFrame> frames_;
 };
 
 }  // namespace testsupport

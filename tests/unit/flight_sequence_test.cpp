@@ -6,10 +6,12 @@
 
 #include "game/game.h"
 #include "game/state.h"
+#include "support/flight_fixture.h"
 #include "wing_keys.h"
 
 namespace {
 
+using testsupport::expectState;
 using wingkeys::fly;
 using wingkeys::setWingKeys;
 
@@ -23,12 +25,9 @@ TEST_F(FlightSequence, FirstUpdateBringsBodyAndWingsTo439) {
     SCOPED_TRACE(::testing::Message() << "Z " << keys[0] << " M " << keys[1]);
     testsupport::resetFlightState();
     fly(keys[0], keys[1]);
-    EXPECT_EQ(439.0f, game::centery);
-    EXPECT_EQ(439.0f, game::Leftwing);
-    EXPECT_EQ(439.0f, game::rightwing);
-    EXPECT_EQ(479.29998779296875f, game::targetcenter);
-    EXPECT_EQ(479.29998779296875f, game::targetleft);
-    EXPECT_EQ(479.29998779296875f, game::targetright);
+    expectState({.centery = 439, .Leftwing = 439, .rightwing = 439,
+                 .targetcenter = 479.29998779296875f, .targetleft = 479.29998779296875f,
+                 .targetright = 479.29998779296875f});
   }
 }
 
@@ -51,8 +50,8 @@ TEST_F(FlightSequence, SmoothedHeightsSettleAfterTheStart) {
     while (update < s.update) {
       fly(false, false);
       if (++update >= 59) {
-        EXPECT_EQ(kWingsRest, game::targetleft) << "update " << update;
-        EXPECT_EQ(kWingsRest, game::targetright) << "update " << update;
+        SCOPED_TRACE(::testing::Message() << "update " << update);
+        expectState({.targetleft = kWingsRest, .targetright = kWingsRest});
       }
       if (firstBelow439 == 0 && game::targetcenter < 439.0f) firstBelow439 = update;
     }
@@ -70,8 +69,7 @@ TEST_F(FlightSequence, SmoothedHeightsSettleAfterTheStart) {
     }
   }
   EXPECT_EQ(16384, firstOn439);
-  EXPECT_EQ(kWingsRest, game::targetleft);
-  EXPECT_EQ(kWingsRest, game::targetright);
+  expectState({.targetleft = kWingsRest, .targetright = kWingsRest});
 }
 
 // Both keys held from the start: counts 1, 2, ... 35 feed fatigue, which
@@ -111,8 +109,7 @@ TEST_F(FlightSequence, WingsRiseWhileFatigueAllowsIt) {
     const float left = game::Leftwing;
     const float right = game::rightwing;
     game::getInput();
-    EXPECT_EQ(raised ? left - 2 : left, game::Leftwing);
-    EXPECT_EQ(raised ? right - 2 : right, game::rightwing);
+    expectState({.Leftwing = raised ? left - 2 : left, .rightwing = raised ? right - 2 : right});
     game::updatebird();
   }
 }

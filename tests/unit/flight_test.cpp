@@ -3,75 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "game/game.h"
-#include "game/state.h"
+#include "support/flight_fixture.h"
 
 namespace {
 
-// A whole flight state. The defaults are the mid-air base state: body at 300,
-// both wings 5 below it, every count 0; a case names only what differs.
-struct Flight {
-  float centerx = 320;
-  float centery = 300;
-  float Leftwing = 305;
-  float leftcount = 0;
-  float rightwing = 305;
-  float rightcount = 0;
-  float targetcenter = 300;
-  float targetleft = 305;
-  float targetright = 305;
-  float leftcountt = 0;
-  float rightcountt = 0;
-  std::int32_t fatigue = 0;
-};
-
-// The values a case checks after the update; the others are free.
-struct Outcome {
-  std::optional<float> centerx = {}, centery = {}, Leftwing = {}, leftcount = {};
-  std::optional<float> rightwing = {}, rightcount = {}, targetcenter = {}, targetleft = {};
-  std::optional<float> targetright = {}, leftcountt = {}, rightcountt = {};
-  std::optional<std::int32_t> fatigue = {};
-};
-
-struct Var {
-  const char* name;
-  float* state;
-  float Flight::*before;
-  std::optional<float> Outcome::*after;
-};
-
-const Var kVars[] = {
-    {"centerx", &game::centerx, &Flight::centerx, &Outcome::centerx},
-    {"centery", &game::centery, &Flight::centery, &Outcome::centery},
-    {"Leftwing", &game::Leftwing, &Flight::Leftwing, &Outcome::Leftwing},
-    {"leftcount", &game::leftcount, &Flight::leftcount, &Outcome::leftcount},
-    {"rightwing", &game::rightwing, &Flight::rightwing, &Outcome::rightwing},
-    {"rightcount", &game::rightcount, &Flight::rightcount, &Outcome::rightcount},
-    {"targetcenter", &game::targetcenter, &Flight::targetcenter, &Outcome::targetcenter},
-    {"targetleft", &game::targetleft, &Flight::targetleft, &Outcome::targetleft},
-    {"targetright", &game::targetright, &Flight::targetright, &Outcome::targetright},
-    {"leftcountt", &game::leftcountt, &Flight::leftcountt, &Outcome::leftcountt},
-    {"rightcountt", &game::rightcountt, &Flight::rightcountt, &Outcome::rightcountt},
-};
-
-void load(const Flight& f) {
-  for (const Var& v : kVars) *v.state = f.*v.before;
-  game::fatigue = f.fatigue;
-}
-
-void expectState(const Outcome& want) {
-  for (const Var& v : kVars) {
-    if (const auto& value = want.*v.after) {
-      EXPECT_EQ(*value, *v.state) << v.name;
-    }
-  }
-  if (want.fatigue) {
-    EXPECT_EQ(*want.fatigue, game::fatigue) << "fatigue";
-  }
-}
+using testsupport::expectState;
+using testsupport::Flight;
+using testsupport::load;
+using testsupport::Outcome;
 
 struct Case {
   const char* name;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -9,10 +10,13 @@
 #include "game/state.h"
 #include "platform/keyboard.h"
 #include "platform/testing.h"
+#include "support/flight_fixture.h"
 #include "wing_keys.h"
 
 namespace {
 
+using testsupport::expectState;
+using testsupport::Outcome;
 using wingkeys::setWingKeys;
 
 class GetInput : public wingkeys::FlightTest {};
@@ -20,8 +24,8 @@ class GetInput : public wingkeys::FlightTest {};
 struct OneKey {
   const char* name;
   bool z, m;
-  float* own;
-  float* other;
+  std::optional<float> Outcome::*own;
+  std::optional<float> Outcome::*other;
 };
 
 void PrintTo(const OneKey& key, std::ostream* out) { *out << key.name; }
@@ -36,20 +40,22 @@ TEST_P(GetInputOneKey, CountsUpToTheCapAndDropsOnRelease) {
   for (int pass = 1; pass <= 40; ++pass) {
     SCOPED_TRACE(pass);
     game::getInput();
-    EXPECT_EQ(static_cast<float>(pass < 35 ? pass : 35), *key.own);
-    EXPECT_EQ(0.0f, *key.other);
-    EXPECT_EQ(480.0f, game::Leftwing);
-    EXPECT_EQ(480.0f, game::rightwing);
+    Outcome want{.Leftwing = 480, .rightwing = 480};
+    want.*key.own = static_cast<float>(pass < 35 ? pass : 35);
+    want.*key.other = 0;
+    expectState(want);
   }
   setWingKeys(false, false);
   game::getInput();
-  EXPECT_EQ(0.0f, *key.own);
+  Outcome released;
+  released.*key.own = 0;
+  expectState(released);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, GetInputOneKey,
-    ::testing::Values(OneKey{"Z", true, false, &game::leftcount, &game::rightcount},
-                      OneKey{"M", false, true, &game::rightcount, &game::leftcount}),
+    ::testing::Values(OneKey{"Z", true, false, &Outcome::leftcount, &Outcome::rightcount},
+                      OneKey{"M", false, true, &Outcome::rightcount, &Outcome::leftcount}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The wings rise by 2 only when both keys are held and fatigue is below 85;
@@ -75,18 +81,10 @@ TEST_F(GetInput, RaiseNeedsBothKeysAndFatigueBelow85) {
     game::fatigue = c.fatigue;
     setWingKeys(c.z, c.m);
     game::getInput();
-    EXPECT_EQ(300 - c.rise, game::Leftwing);
-    EXPECT_EQ(310 - c.rise, game::rightwing);
-    EXPECT_EQ(c.z ? 11.0f : 0.0f, game::leftcount);
-    EXPECT_EQ(c.m ? 4.0f : 0.0f, game::rightcount);
-    EXPECT_EQ(c.fatigue, game::fatigue);
-    EXPECT_EQ(320.0f, game::centerx);
-    EXPECT_EQ(480.0f, game::centery);
-    EXPECT_EQ(480.0f, game::targetcenter);
-    EXPECT_EQ(480.0f, game::targetleft);
-    EXPECT_EQ(480.0f, game::targetright);
-    EXPECT_EQ(0.0f, game::leftcountt);
-    EXPECT_EQ(0.0f, game::rightcountt);
+    expectState({.centerx = 320, .centery = 480, .Leftwing = 300 - c.rise,
+                 .leftcount = c.z ? 11.0f : 0.0f, .rightwing = 310 - c.rise,
+                 .rightcount = c.m ? 4.0f : 0.0f, .targetcenter = 480, .targetleft = 480,
+                 .targetright = 480, .leftcountt = 0, .rightcountt = 0, .fatigue = c.fatigue});
   }
 }
 
@@ -95,13 +93,10 @@ TEST_F(GetInput, RaiseNeedsBothKeysAndFatigueBelow85) {
 TEST_F(GetInput, WingsRiseOnceTheSecondKeyJoins) {
   setWingKeys(true, false);
   for (int pass = 1; pass <= 9; ++pass) game::getInput();
-  EXPECT_EQ(480.0f, game::Leftwing);
+  expectState({.Leftwing = 480});
   setWingKeys(true, true);
   game::getInput();
-  EXPECT_EQ(10.0f, game::leftcount);
-  EXPECT_EQ(1.0f, game::rightcount);
-  EXPECT_EQ(478.0f, game::Leftwing);
-  EXPECT_EQ(478.0f, game::rightwing);
+  expectState({.Leftwing = 478, .leftcount = 10, .rightwing = 478, .rightcount = 1});
 }
 
 // A press and release between two readings is not seen: the count goes to 0
@@ -116,10 +111,7 @@ TEST_F(GetInput, KeyTappedBetweenReadingsReadsAsNotHeld) {
       platform::testing::releaseKey(key);
     }
     game::getInput();
-    EXPECT_EQ(0.0f, game::leftcount);
-    EXPECT_EQ(0.0f, game::rightcount);
-    EXPECT_EQ(480.0f, game::Leftwing);
-    EXPECT_EQ(480.0f, game::rightwing);
+    expectState({.Leftwing = 480, .leftcount = 0, .rightwing = 480, .rightcount = 0});
   }
 }
 

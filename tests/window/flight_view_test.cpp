@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
-#include <iostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -317,38 +315,6 @@ TEST_F(FlightView, ResizedWindowGoesOnShowingFramesAtItsTopLeft) {
                   [](const Shot& s) { return s.text.numberAfter("Leftcount: ") == "0.00000000"s; });
     if (HasFailure()) return;
   }
-}
-
-// Not a check: flies the bird up high and saves what the window shows, for
-// the documentation, when QB_SAVE_DOCS_SCREENSHOT names the file to write.
-// A steady hold keeps the bird low, as fatigue stops the wings for most of
-// each tooth; letting go for a moment just before fatigue jumps keeps it
-// lower, and the bird climbs to the top.
-TEST_F(FlightView, SaveScreenshotOfTheBirdInFlight) {
-  const char* path = std::getenv("QB_SAVE_DOCS_SCREENSHOT");
-  if (!path || !*path) GTEST_SKIP() << "set QB_SAVE_DOCS_SCREENSHOT to a PNG path to save one";
-  start();
-  x_->pressKey("z");
-  x_->pressKey("m");
-  const Shot flight = waitForScreen("the bird high in flight, both keys held", [&](const Shot& s) {
-    const auto body = s.text.valueAfter("Target Y: ");
-    const auto left = s.text.valueAfter("Leftcount: ");
-    const auto right = s.text.valueAfter("Right count: ");
-    if (body && *body < 160 && left && *left >= 20 && right && *right >= 20) return true;
-    if (bothCountsCapped(s) && redBarHeight(s.picture) <= 88) {
-      x_->releaseKey("z");
-      x_->releaseKey("m");
-      waitForScreen("the counts let go", [](const Shot& t) {
-        return t.text.numberAfter("Leftcount: ") == "0.00000000"s;
-      });
-      x_->pressKey("z");
-      x_->pressKey("m");
-    }
-    return false;
-  });
-  if (HasFailure()) return;
-  ASSERT_TRUE(savePng(flight.grab, path)) << "cannot write " << path;
-  std::cout << "window saved as " << path << "\n";
 }
 
 }  // namespace
