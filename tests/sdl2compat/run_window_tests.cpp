@@ -6,8 +6,9 @@
 // libraries (SDL 3 needs a newer C library than the system's), and so is
 // every game that they start. Both check that libSDL3 is loaded.
 //
-// Where the packages could not be fetched, the tests skip, with the reason
-// that the fetch gave; where no fetch was tried, they fail.
+// Where the packages could not be fetched, the tests are skipped (exit
+// status kSkipped, which ctest takes for that), with the reason that the
+// fetch gave; where no fetch was tried, they fail.
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +20,8 @@
 #include <vector>
 
 namespace {
+
+constexpr int kSkipped = 77;
 
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
@@ -53,9 +56,9 @@ int main(int argc, char** argv) {
       setenv("QB_GAME_LIBRARY_PATH", libraryPath.c_str(), 1);
       setenv("QB_REQUIRED_LIBRARY", "libSDL3.so", 1);
     } else if (exists(dir + "/unavailable")) {
-      const std::string why = "sdl2-compat over SDL 3 could not be fetched from Debian 13: " +
-                              contents(dir + "/unavailable");
-      setenv("QB_SKIP_REASON", why.c_str(), 1);
+      std::cout << "Skipped: sdl2-compat over SDL 3 could not be fetched from Debian 13: "
+                << contents(dir + "/unavailable") << "\n";
+      return kSkipped;
     } else {
       std::cerr << "sdl2-compat over SDL 3 has not been fetched into " << dir
                 << ": scripts/fetch_sdl2compat.sh " << dir << " does it (make test runs it)\n";
