@@ -138,6 +138,6 @@ for f in "${needed[@]}"; do
   [[ -e "$dir/root/$f" ]] || unavailable "the unpacked packages lack $f"
 done
 cp "$dir/root/.packages" "$dir/complete"
-rm -rf "$work/cache" "$work/debs"
+rm -rf "$work/cache" "$work/debs" "$work/state/lists"
 echo "sdl2-compat over SDL 3 unpacked in $dir/root:"
 sed 's/^/  /' "$dir/complete"
