@@ -164,6 +164,15 @@ void restrictWindowButtons(SDL_Window* window);
 // putting the frame's corner there. Called before the window is first shown,
 // when a window manager reads the hint.
 void anchorClientArea(SDL_Window* window);
+// SDL 3 (beneath sdl2-compat) moves a window once more as it shows it: to
+// where it was created less the frame extents that the window manager
+// reports, which is where the frame's corner goes under the default
+// gravity (NorthWestGravity). Under StaticGravity the window manager puts
+// the client area there instead, off by the frame. So, on SDL 3 only, asks
+// again for the client area at (x, y), where StaticGravity puts it. Called
+// once SDL_ShowWindow has returned. SDL 2 leaves the window where the window
+// manager placed it, and nothing is asked there.
+void restoreClientAreaAfterShow(SDL_Window* window, int x, int y);
 
 // The virtual-key code of an SDL key (0 for keys without one).
 int virtualKey(SDL_Keycode key);

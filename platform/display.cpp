@@ -142,6 +142,7 @@ Display* openWindow(int width, int height, std::string& cause) {
   detail::restrictWindowButtons(display->window);
   detail::anchorClientArea(display->window);
   SDL_ShowWindow(display->window);
+  detail::restoreClientAreaAfterShow(display->window, kWindowX, kWindowY);
   SDL_AddEventWatch(noteResize, nullptr);
   display->width = width;
   display->height = height;

@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <dlfcn.h>
 #include <poll.h>
 
 #include <cctype>
@@ -171,6 +172,18 @@ void anchorClientArea(SDL_Window* window) {
   XSetWMNormalHints(x, w, hints);
   XFree(hints);
   XFlush(x);
+}
+
+void restoreClientAreaAfterShow(SDL_Window* window, int x, int y) {
+  // sdl2-compat loads SDL 3 beside itself.
+  void* sdl3 = dlopen("libSDL3.so.0", RTLD_LAZY | RTLD_NOLOAD);
+  if (!sdl3) return;
+  dlclose(sdl3);
+  ::Display* display = nullptr;
+  Window w = 0;
+  if (!x11Window(window, display, w)) return;
+  XMoveWindow(display, w, x, y);
+  XFlush(display);
 }
 
 }  // namespace platform::detail

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -265,6 +266,12 @@ void awaitReady(ChildProcess& child, const std::string& name, std::chrono::milli
 
 SpawnOptions gameSpawnOptions(const GameLaunch& launch) {
   SpawnOptions options;
+  if (const char* loader = std::getenv("QB_GAME_LOADER"); loader && *loader) {
+    options.argv.push_back(loader);
+    if (const char* path = std::getenv("QB_GAME_LIBRARY_PATH"); path && *path) {
+      options.argv.insert(options.argv.end(), {"--library-path", path});
+    }
+  }
   options.argv.push_back(launch.program);
   options.argv.insert(options.argv.end(), launch.args.begin(), launch.args.end());
   options.workdir = launch.workdir;
@@ -273,6 +280,25 @@ SpawnOptions gameSpawnOptions(const GameLaunch& launch) {
                  {"WAYLAND_DISPLAY", std::nullopt}};
   options.env.insert(options.env.end(), launch.env.begin(), launch.env.end());
   return options;
+}
+
+std::optional<std::string> requiredLibrary() {
+  const char* name = std::getenv("QB_REQUIRED_LIBRARY");
+  if (!name || !*name) return std::nullopt;
+  return std::string(name);
+}
+
+bool mapsLibrary(pid_t pid, const std::string& prefix) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    // address perms offset dev inode path: the path is the last field.
+    const auto slash = line.rfind('/');
+    if (slash != std::string::npos && line.compare(slash + 1, prefix.size(), prefix) == 0) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace testsupport

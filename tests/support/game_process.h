@@ -100,8 +100,19 @@ struct GameLaunch {
 
 // Spawn options for the game. Variables that would steer SDL away from the
 // X server named in DISPLAY (SDL_VIDEODRIVER, WAYLAND_DISPLAY) are removed
-// unless `launch.env` sets them again.
+// unless `launch.env` sets them again. When the tests run on another build
+// of SDL, the game is started through that build's dynamic loader: the
+// program QB_GAME_LOADER names, with QB_GAME_LIBRARY_PATH as its
+// --library-path.
 SpawnOptions gameSpawnOptions(const GameLaunch& launch);
+
+// The library that has to be loaded in the tests and in every game that
+// they start, when the tests run on another build of SDL: the start of its
+// file name (QB_REQUIRED_LIBRARY, say "libSDL3.so"); nullopt otherwise.
+std::optional<std::string> requiredLibrary();
+// Whether process `pid` has a file mapped whose name starts with `prefix`
+// (from /proc/PID/maps).
+bool mapsLibrary(pid_t pid, const std::string& prefix);
 
 // Full path of `program` as exec would find it through PATH ("" if absent).
 std::string findInPath(const std::string& program);

@@ -57,7 +57,7 @@ bool running(::Display* dpy, Window probe) {
 }  // namespace
 
 WindowManager::WindowManager(const std::string& display)
-    : home_(std::make_unique<PrivateDir>("quillombird-wm-")) {
+    : display_(display), home_(std::make_unique<PrivateDir>("quillombird-wm-")) {
   SpawnOptions options;
   options.argv = {"openbox", "--sm-disable"};
   // Settings come from the system's folders (XDG_CONFIG_DIRS) once the
@@ -68,9 +68,12 @@ WindowManager::WindowManager(const std::string& display)
                  {"XDG_DATA_HOME", home_->path() + "/data"}};
   options.keepStdout = true;
   process_ = std::make_unique<ChildProcess>(options);
+  catchUp();
+}
 
-  ::Display* dpy = XOpenDisplay(display.c_str());
-  if (!dpy) throw std::runtime_error("cannot connect to X display " + display);
+void WindowManager::catchUp() {
+  ::Display* dpy = XOpenDisplay(display_.c_str());
+  if (!dpy) throw std::runtime_error("cannot connect to X display " + display_);
   const Window probe = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
   try {
     awaitReady(*process_, "openbox", kStartTimeout, [&] { return running(dpy, probe); });

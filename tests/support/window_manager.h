@@ -23,7 +23,13 @@ class WindowManager {
   WindowManager(const WindowManager&) = delete;
   WindowManager& operator=(const WindowManager&) = delete;
 
+  // Waits until openbox has handled every request that reached the X
+  // server before the call (a client's move of its window, say), which it
+  // does in turn: it has answered a request sent after them.
+  void catchUp();
+
  private:
+  std::string display_;
   std::unique_ptr<PrivateDir> home_;
   std::unique_ptr<ChildProcess> process_;
 };

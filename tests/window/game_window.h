@@ -57,6 +57,10 @@ class GameWindowTest : public ::testing::Test {
       return 0;
     }
     EXPECT_TRUE(x_->waitMapped(*window_, kLongWait)) << "the window was never shown";
+    if (const auto library = requiredLibrary()) {
+      EXPECT_TRUE(mapsLibrary(game_->pid(), *library))
+          << "the game runs without " << *library << ", on another SDL than the one to test";
+    }
     return *window_;
   }
 

@@ -27,7 +27,12 @@ TEST_P(WindowStartupTest, OpensTitledFixedSizeWindowAt32_32WithoutMinimiseOrMaxi
   EXPECT_EQ(x_->captionHistory(w), std::vector<std::string>{game::kTitle});
   EXPECT_EQ(x_->caption(w), game::kTitle);
 
-  // The client area itself, not a window manager's frame around it.
+  // The client area itself, not a window manager's frame around it; read
+  // where the window stays: once the game presents, its start-up has asked
+  // for every move that it asks for, and once the window manager has caught
+  // up, each has been carried out.
+  ASSERT_TRUE(x_->waitForPresents(w, 1, kLongWait)) << "the game presents no frame";
+  if (wm_) wm_->catchUp();
   EXPECT_EQ(x_->clientArea(w), (Rect{32, 32, 640, 480}));
 
   // Read once the window shows: nothing replaced the hints on the way.
