@@ -21,6 +21,7 @@
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/system.h"
+#include "platform/testing.h"
 #include "support/x11_client.h"
 #include "support/xvfb.h"
 
@@ -127,9 +128,29 @@ TEST_F(KeyQueries, EachQueryTakesInAKeyThatAPresentReadIntoXlibsQueue) {
   }
 }
 
-// A deactivation waiting on the connection clears the key table at the next
-// query: SDL hands focus changes over as it reads them.
-TEST_F(KeyQueries, EachQueryTakesInAFocusChange) {
+// Focus changes, whether SDL hands the X server's own events over or not
+// (SDL2 over SDL3 before 2.32.52 hands none over): without them, SDL's
+// own focus events clear the table.
+class KeyQueriesOnFocusChanges : public KeyQueries, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    // From the window's opening on, before its first FocusIn.
+    if (!GetParam()) {
+      platform::testing::onDisplayOpened([] { SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE); });
+    }
+    KeyQueries::SetUp();
+  }
+  void TearDown() override {
+    platform::testing::onDisplayOpened(nullptr);
+    KeyQueries::TearDown();
+  }
+};
+
+// A deactivation waiting on the connection clears the key table, hits
+// included, at the next query: SDL hands focus changes over as it reads
+// them. (SDL itself releases the keys that it holds down, but a hit not yet
+// asked for stays unless the table is cleared.)
+TEST_P(KeyQueriesOnFocusChanges, EachQueryTakesInAFocusChange) {
   ::Display* other = XOpenDisplay(xvfb_.display().c_str());
   ASSERT_NE(other, nullptr);
   SDL_SysWMinfo info;
@@ -144,6 +165,7 @@ TEST_F(KeyQueries, EachQueryTakesInAFocusChange) {
     XSync(other, False);
     ASSERT_TRUE(connectionReadable());
     EXPECT_EQ(platform::KeyDown(platform::KEY_Z), 0) << "the deactivation was not taken in";
+    EXPECT_EQ(platform::KeyHit(platform::KEY_Z), 0) << "the deactivation did not clear the hits";
     x_.releaseKey("z");
     XSetInputFocus(other, info.info.x11.window, RevertToNone, CurrentTime);
     XSync(other, False);
@@ -153,6 +175,39 @@ TEST_F(KeyQueries, EachQueryTakesInAFocusChange) {
   }
   XCloseDisplay(other);
 }
+
+// A window manager's key binding grabs the keyboard for a moment; the
+// window keeps the focus in SDL's eyes, and a key held in it stays held.
+TEST_P(KeyQueriesOnFocusChanges, AKeyboardGrabIsNoFocusChange) {
+  ::Display* other = XOpenDisplay(xvfb_.display().c_str());
+  ASSERT_NE(other, nullptr);
+  SDL_Window* window = platform::detail::currentDisplay()->window;
+  x_.pressKey("z");
+  ASSERT_TRUE(connectionReadable());
+  ASSERT_EQ(platform::KeyDown(platform::KEY_Z), 1);
+  ASSERT_EQ(XGrabKeyboard(other, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync,
+                          CurrentTime),
+            GrabSuccess);
+  XSync(other, False);
+  ASSERT_TRUE(connectionReadable());
+  EXPECT_EQ(platform::KeyDown(platform::KEY_Z), 1) << "the grab counted as a deactivation";
+  EXPECT_EQ(SDL_GetKeyboardFocus(), window);
+  XUngrabKeyboard(other, CurrentTime);
+  XSync(other, False);
+  ASSERT_TRUE(connectionReadable());
+  EXPECT_EQ(platform::KeyDown(platform::KEY_Z), 1) << "the grab's end counted as an activation";
+  EXPECT_EQ(SDL_GetKeyboardFocus(), window);
+  x_.releaseKey("z");
+  ASSERT_TRUE(connectionReadable());
+  EXPECT_EQ(platform::KeyDown(platform::KEY_Z), 0);
+  XCloseDisplay(other);
+}
+
+INSTANTIATE_TEST_SUITE_P(SDL, KeyQueriesOnFocusChanges, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "handing_server_events_over"
+                                             : "handing_no_server_events_over";
+                         });
 
 // An event already in SDL's own queue counts too.
 TEST_F(KeyQueries, EachQueryTakesInAnEventInSdlsQueue) {
