@@ -40,7 +40,7 @@ bool displayInUse(int number) {
 
 }  // namespace
 
-Xvfb::Xvfb() {
+Xvfb::Xvfb(const Options& wanted) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
     throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
@@ -85,6 +85,20 @@ Xvfb::Xvfb() {
     throw std::runtime_error("Xvfb " + how + "\n" + said);
   }
   display_ = ":" + number;
+  if (!wanted.keyboardLayout.empty()) {
+    SpawnOptions layout;
+    layout.argv = {"setxkbmap", "-display", display_, "-layout", wanted.keyboardLayout};
+    layout.keepStdout = true;
+    ChildProcess setxkbmap(layout);
+    const auto status = setxkbmap.waitFor(kStartTimeout);
+    if (!status || !status->exited || status->code != 0) {
+      const std::string said = setxkbmap.stderrText();
+      server_->stop();
+      server_.reset();
+      throw std::runtime_error("setxkbmap -layout " + wanted.keyboardLayout + " " +
+                               (status ? status->describe() : "did not end") + "\n" + said);
+    }
+  }
 }
 
 Xvfb::~Xvfb() {

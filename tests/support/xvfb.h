@@ -11,9 +11,17 @@ class ChildProcess;
 
 class Xvfb {
  public:
+  struct Options {
+    // An XKB keyboard layout ("ru") loaded once the server listens
+    // (setxkbmap); empty keeps the server's own (US). The server keeps it
+    // when its last client leaves, as it runs with -noreset.
+    std::string keyboardLayout;
+  };
+
   // Starts Xvfb with a 1024x768 24-bit screen and waits until it listens.
   // Throws std::runtime_error, with what the server said, when it cannot.
-  Xvfb();
+  Xvfb() : Xvfb(Options{}) {}
+  explicit Xvfb(const Options& options);
   // Stops the server.
   ~Xvfb();
   Xvfb(const Xvfb&) = delete;

@@ -276,6 +276,46 @@ INSTANTIATE_TEST_SUITE_P(GameWindow, KeyHeldAcrossTheFocusReturn,
                                   desktopName(info.param.desktop);
                          });
 
+// On a Russian layout the letter keys give Cyrillic letters; the keys where
+// a US keyboard has Z and M (Cyrillic ya and soft sign) still work the
+// wings, also as the server reports them held at an activation.
+class KeysOnARussianLayout : public FlightView {
+ protected:
+  void SetUp() override {
+    xvfb_ = std::make_unique<Xvfb>(Xvfb::Options{"ru"});
+    x_ = std::make_unique<X11Client>(xvfb_->display());
+  }
+};
+
+TEST_F(KeysOnARussianLayout, TheKeysInTheZAndMPlacesWorkTheWings) {
+  start();
+  x_->pressKey("Cyrillic_ya");  // X keycode 52
+  x_->pressKey("Cyrillic_softsign");
+  letPass(90);  // 1.5 s of the game's passes; the counts cap after 35
+  const Shot held = grabScreen();
+  EXPECT_EQ(held.text.numberAfter("Leftcount: "), "35.0000000"s) << held.text.describe();
+  EXPECT_EQ(held.text.numberAfter("Right count: "), "35.0000000"s) << held.text.describe();
+  x_->releaseKey("Cyrillic_softsign");
+  x_->releaseKey("Cyrillic_ya");
+
+  // Held across a focus change, the key counts again only once pressed
+  // anew. (Pressed alone, as the server repeats only the last key pressed.)
+  x_->pressKey("Cyrillic_ya");
+  waitForScreen("the left count rising with Z held", leftCountIsAboveZero);
+  x_->focusAway();
+  waitForScreen("Leftcount: 0.00000000 once the focus has gone", leftCountIsZero);
+  ASSERT_TRUE(x_->focus(*window_, kLongWait)) << "the game did not take the focus back";
+  ASSERT_EQ(x_->keyDownAtLastFocusIn(*window_, "Cyrillic_ya"), true);
+  letPass(75);  // through the server's auto-repeat
+  const Shot still = grabScreen();
+  EXPECT_EQ(still.text.numberAfter("Leftcount: "), "0.00000000"s) << still.text.describe();
+  x_->releaseKey("Cyrillic_ya");
+  letPass(3);
+  x_->pressKey("Cyrillic_ya");
+  waitForScreen("the left count rising again after a new press", leftCountIsAboveZero);
+  x_->releaseKey("Cyrillic_ya");
+}
+
 // A key pressed as the window regains the focus, sent in one write with the
 // focus itself. In the server's order the press follows the activation, so
 // it counts, however late the game takes the activation; the rounds repeat
