@@ -10,8 +10,10 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -51,6 +53,9 @@ class EnvScope {
 
 class KeyQueries : public ::testing::Test {
  protected:
+  KeyQueries() : KeyQueries(Xvfb::Options{}) {}
+  explicit KeyQueries(const Xvfb::Options& server) : xvfb_(server) {}
+
   void SetUp() override {
     platform::initModules();
     platform::AppTitle("key queries");
@@ -208,6 +213,56 @@ INSTANTIATE_TEST_SUITE_P(SDL, KeyQueriesOnFocusChanges, ::testing::Values(true, 
                            return info.param ? "handing_server_events_over"
                                              : "handing_no_server_events_over";
                          });
+
+// The X server's own key events, as the key table reads them, name a key
+// as the keyboard's current group (layout) does: on a German and Russian
+// keyboard, the key where US keyboards have Z is Y in the German group and
+// Cyrillic ya, so Z by its place, in the Russian one.
+class KeysInTheServersEvents : public KeyQueries {
+ protected:
+  KeysInTheServersEvents() : KeyQueries(Xvfb::Options{"de,ru"}) {}
+};
+
+TEST_F(KeysInTheServersEvents, FollowTheKeyboardsCurrentGroup) {
+  const platform::Display& display = *platform::detail::currentDisplay();
+  ::Display* x = display.xDisplay;
+  ASSERT_NE(x, nullptr);
+  constexpr unsigned kZPlace = 52, kEscape = 9;  // X keycodes
+  for (const unsigned group : {0u, 1u}) {
+    SCOPED_TRACE(::testing::Message() << "group " << group);
+    ASSERT_TRUE(XkbLockGroup(x, XkbUseCoreKbd, group));
+    XSync(x, False);
+    const int expected = group == 0 ? 'Y' : 'Z';
+
+    SDL_SysWMmsg message{};
+    message.subsystem = SDL_SYSWM_X11;
+    SDL_Event event{};
+    event.type = SDL_SYSWMEVENT;
+    event.syswm.msg = &message;
+    XKeymapEvent& keymap = message.msg.x11.event.xkeymap;
+    keymap.type = KeymapNotify;
+    keymap.display = x;
+    for (const unsigned keycode : {kZPlace, kEscape}) {
+      keymap.key_vector[keycode / 8] |= static_cast<char>(1 << (keycode % 8));
+    }
+    const auto held = platform::detail::readServerEvent(event);
+    EXPECT_EQ(held.kind, platform::detail::InputEvent::kKeyboardState);
+    EXPECT_TRUE(held.down[static_cast<std::size_t>(expected)]);
+    EXPECT_TRUE(held.down[27]) << "Escape, which has one group only";
+    EXPECT_EQ(std::count(held.down.begin(), held.down.end(), true), 2);
+
+    message.msg.x11.event = XEvent{};
+    XKeyEvent& key = message.msg.x11.event.xkey;
+    key.type = KeyRelease;
+    key.display = x;
+    key.window = display.xWindow;
+    key.keycode = kZPlace;
+    key.state = XkbBuildCoreState(0, group);
+    const auto released = platform::detail::readServerEvent(event);
+    EXPECT_EQ(released.kind, platform::detail::InputEvent::kKeyUp);
+    EXPECT_EQ(released.code, expected);
+  }
+}
 
 // An event already in SDL's own queue counts too.
 TEST_F(KeyQueries, EachQueryTakesInAnEventInSdlsQueue) {
