@@ -13,6 +13,9 @@
 
 #include "platform/display.h"
 
+// Xlib's connection (Xlib calls it Display, a name taken here).
+struct _XDisplay;
+
 namespace platform {
 
 // What has been drawn onto a surface since it was last cleared, so that a
@@ -83,6 +86,19 @@ struct Display {
   int nextWidth = 0;
   int nextHeight = 0;
 
+  // The window in the X server, fetched once as the window opens: the
+  // connection (nullptr when the window is not on X11) and the window.
+  _XDisplay* xDisplay = nullptr;
+  unsigned long xWindow = 0;
+  // The place on the keyboard of each X keycode, as SDL names places: the
+  // letter and digit keys only, SDL_SCANCODE_UNKNOWN for the rest.
+  std::array<SDL_Scancode, 256> keyPositions{};
+  // The key queries' pump: when SDL's pump last ran, and the X request
+  // number when the X connection was last read for waiting events (0: not
+  // yet).
+  Uint64 lastPump = 0;
+  unsigned long requestAtLook = 0;
+
   // The last colour that the drawing turned into a pixel of the surface's
   // format, kept because a frame draws dozens of times in one colour.
   struct MappedColour {
@@ -118,52 +134,70 @@ inline Uint32* pixelRow(const Display& display, int y) {
 // (testing::recordKeyQueries).
 void noteKeyQuery(int key);
 
-// Feeds one window-system event to the key table.
-void handleEvent(const SDL_Event& event);
-// Processes every pending window-system event (nothing while no window is open).
-void pumpEvents();
-// Clears the key table when a display opens.
-void resetKeyboard();
-
-// What an event of the X server itself, as SDL hands it over
-// (SDL_SYSWMEVENT), means to the key table.
-struct ServerEvent {
-  enum Kind { kOther, kFocusOut, kFocusIn, kKeymap };
+// One input event of the window system, as the key table takes it: made
+// by SDL, or sent by the X server itself and handed over by SDL
+// (SDL_SYSWMEVENT) before SDL acts on it. Every event reaches the table in
+// this form (inputEventOf), in the order in which SDL dispatches them.
+struct InputEvent {
+  enum Kind {
+    kOther,         // nothing for the key table
+    kKeyDown,       // `code` went down; `repeat` marks the keyboard's auto-repeat
+    kKeyUp,         // `code` came up
+    kActivation,    // the window gained the keyboard focus
+    kDeactivation,  // the window lost it
+    kKeyboardState  // the server's: the keys down (`down`) as it sends them
+                    // right after a FocusIn, or on the pointer's entering
+  };
   Kind kind = kOther;
-  // kKeymap: the keys that the server reported down, by virtual-key code.
-  std::array<bool, 256> down{};
+  bool fromServer = false;
+  int code = 0;  // virtual-key code, 0 for a key without one
+  bool repeat = false;
+  std::array<bool, 256> down{};  // by virtual-key code
 };
 
-// Reads an SDL_SYSWMEVENT; kOther for anything else. FocusIn and FocusOut
-// count only where SDL counts them as the window gaining or losing the
-// keyboard, not for a grab (a window manager's key binding) or a change
-// between the window and its children or the pointer's window.
-ServerEvent readServerEvent(const SDL_Event& event);
-// Feeds one such event to the key table, in its place among SDL's events.
-void handleServerEvent(const ServerEvent& event);
-// Where the key table learns of activations: from the X server's focus
-// events (on), or from SDL's window events (off).
-void takeActivationsFromServer(bool on);
+// The one translation of SDL's events (the server's included) into the key
+// table's. Key codes follow the current keyboard layout (virtualKey).
+InputEvent inputEventOf(const SDL_Event& event);
+// Reads an event of the X server that SDL hands over (SDL_SYSWMEVENT)
+// while SDL still holds it; kOther for anything else. Focus and key events
+// count only for the current display's window, and FocusIn and FocusOut
+// only where SDL counts them as the window gaining or losing the keyboard,
+// not for a grab (a window manager's key binding) or a change between the
+// window and its children or the pointer's window.
+InputEvent readServerEvent(const SDL_Event& event);
+// Feeds one event to the key table.
+void takeInput(const InputEvent& event);
+// Processes every pending window-system event (nothing while no window is open).
+void pumpEvents();
+// Clears the key table when a display opens, forgets the server's
+// activations, and for a window starts taking in its events as SDL
+// dispatches them.
+void resetKeyboard();
+// Stops taking in the window's events, before the window goes.
+void stopKeyboard();
 
+// Fetches the X connection and window of the display's window and the
+// keyboard's key places, when the window is on X11.
+void attachToX11(Display& display);
 // On X11, has SDL hand over the server's own events and makes sure that the
 // window receives the keyboard's state with each FocusIn (KeymapNotify).
-// False, and nothing changed, elsewhere.
-bool followServerEvents(SDL_Window* window);
+// Nothing elsewhere.
+void followServerEvents(const Display& display);
 // Whether the window system may have events for SDL's pump: false only
 // when none is waiting anywhere between the server and SDL (on X11: none in
 // Xlib's or XCB's queue, nothing to read on the connection). True where it
 // cannot tell.
-bool windowSystemMayHaveEvents(SDL_Window* window);
+bool windowSystemMayHaveEvents(Display& display);
 
 // Asks the window system for a window with a close box but no minimise or
 // maximise button, where it takes such hints (X11's Motif hints).
-void restrictWindowButtons(SDL_Window* window);
+void restrictWindowButtons(const Display& display);
 
 // Asks the window manager to leave the client area where the window was
 // created and to put its frame around it (X11's StaticGravity), instead of
 // putting the frame's corner there. Called before the window is first shown,
 // when a window manager reads the hint.
-void anchorClientArea(SDL_Window* window);
+void anchorClientArea(const Display& display);
 // SDL 3 (beneath sdl2-compat) moves a window once more as it shows it: to
 // where it was created less the frame extents that the window manager
 // reports, which is where the frame's corner goes under the default
@@ -172,10 +206,15 @@ void anchorClientArea(SDL_Window* window);
 // again for the client area at (x, y), where StaticGravity puts it. Called
 // once SDL_ShowWindow has returned. SDL 2 leaves the window where the window
 // manager placed it, and nothing is asked there.
-void restoreClientAreaAfterShow(SDL_Window* window, int x, int y);
+void restoreClientAreaAfterShow(const Display& display, int x, int y);
 
-// The virtual-key code of an SDL key (0 for keys without one).
-int virtualKey(SDL_Keycode key);
+// The virtual-key code of a key (0 for keys without one), from what it
+// gives in the current layout (`symbol`: a character, letters in lower
+// case, or one of SDL's special keys) and its place on the keyboard.
+// Letters and digits are their own code; a key whose symbol is a character
+// outside ASCII (a letter of another script) takes the letter or digit of
+// its place; ASCII punctuation has no code.
+int virtualKey(SDL_Keycode symbol, SDL_Scancode position);
 
 // The pixel format of the window's surface that offscreen displays copy.
 constexpr Uint32 kSurfaceFormat = SDL_PIXELFORMAT_RGB888;

@@ -48,6 +48,7 @@ void destroy(Display* display) {
   if (!display->window && display->surface) SDL_FreeSurface(display->surface);
   if (display->window) {
     SDL_DelEventWatch(noteResize, nullptr);
+    detail::stopKeyboard();
     SDL_DestroyWindow(display->window);
   }
   delete display;
@@ -139,10 +140,11 @@ Display* openWindow(int width, int height, std::string& cause) {
     destroy(display);
     return nullptr;
   }
-  detail::restrictWindowButtons(display->window);
-  detail::anchorClientArea(display->window);
+  detail::attachToX11(*display);
+  detail::restrictWindowButtons(*display);
+  detail::anchorClientArea(*display);
   SDL_ShowWindow(display->window);
-  detail::restoreClientAreaAfterShow(display->window, kWindowX, kWindowY);
+  detail::restoreClientAreaAfterShow(*display, kWindowX, kWindowY);
   SDL_AddEventWatch(noteResize, nullptr);
   display->width = width;
   display->height = height;

@@ -10,14 +10,17 @@ namespace {
 
 KeyTable table;
 
-// On X11 the activations come from the X server's own FocusIn and FocusOut
-// events, as they stand among the key events: the server follows each
-// FocusIn with the keyboard's state at that instant (KeymapNotify), which
-// tells the keys held across the activation from those pressed after it,
-// however late the game asks. SDL's own focus events carry no such state,
-// and SDL itself forgets the held keys on deactivation and re-presses none
-// but the modifiers on activation, so a key held all along would come back
-// as new by its first auto-repeat.
+// Activations and deactivations come from SDL's focus events until the X
+// server's own FocusIn events are seen to arrive, and from the server's
+// focus events from then on. The server's stand among the key events and
+// each FocusIn comes with the keyboard's state at that instant
+// (KeymapNotify), which tells the keys held across the activation from
+// those pressed after it, however late the game asks. SDL's focus events
+// carry no such state, and SDL itself forgets the held keys on
+// deactivation and re-presses none but the modifiers on activation, so a
+// key held all along would come back as new by its first auto-repeat.
+// Not every SDL hands the server's events over, though (SDL2 over SDL3
+// before 2.32.52 does not); there SDL's focus events stay in charge.
 bool activationsFromServer = false;
 // A FocusIn was the server's last event, so the next KeymapNotify is its.
 bool keymapDue = false;
@@ -26,13 +29,27 @@ bool keymapDue = false;
 
 namespace detail {
 
-// Letters follow the key's label in the current layout.
-int virtualKey(SDL_Keycode key) {
-  if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
-  if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
-  if (key >= SDLK_F1 && key <= SDLK_F12) return 112 + (key - SDLK_F1);
-  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return 97 + (key - SDLK_KP_1);
-  switch (key) {
+int virtualKey(SDL_Keycode symbol, SDL_Scancode position) {
+  if (symbol >= SDLK_a && symbol <= SDLK_z) return 'A' + (symbol - SDLK_a);
+  if (symbol >= SDLK_0 && symbol <= SDLK_9) return '0' + (symbol - SDLK_0);
+  // A letter of another script, or one of the Latin letters beyond ASCII:
+  // the letter or digit of the key's place, so that Z and M stay where they
+  // are on a Russian or Greek keyboard. (ASCII punctuation keeps none, or
+  // a Latin layout with punctuation where US has Z or M would gain a
+  // second Z or M.)
+  if (symbol > 0x7f && !(symbol & SDLK_SCANCODE_MASK)) {
+    if (position >= SDL_SCANCODE_A && position <= SDL_SCANCODE_Z) {
+      return 'A' + (position - SDL_SCANCODE_A);
+    }
+    if (position >= SDL_SCANCODE_1 && position <= SDL_SCANCODE_9) {
+      return '1' + (position - SDL_SCANCODE_1);
+    }
+    if (position == SDL_SCANCODE_0) return '0';
+    return 0;
+  }
+  if (symbol >= SDLK_F1 && symbol <= SDLK_F12) return 112 + (symbol - SDLK_F1);
+  if (symbol >= SDLK_KP_1 && symbol <= SDLK_KP_9) return 97 + (symbol - SDLK_KP_1);
+  switch (symbol) {
     case SDLK_BACKSPACE: return 8;
     case SDLK_TAB: return 9;
     case SDLK_RETURN: case SDLK_KP_ENTER: return 13;
@@ -82,6 +99,10 @@ void KeyTable::release(int code) {
   ignoreUntilUp_[code] = false;
 }
 
+void KeyTable::endWaitForRelease(int code) {
+  if (inRange(code) && ignoreUntilUp_[code]) release(code);
+}
+
 void KeyTable::clear() {
   for (int code = 0; code < kKeys; ++code) {
     held_[code] = false;
@@ -124,53 +145,83 @@ int KeyDown(int key) {
 
 namespace detail {
 
-void handleEvent(const SDL_Event& event) {
+InputEvent inputEventOf(const SDL_Event& event) {
+  InputEvent result;
   switch (event.type) {
     case SDL_KEYDOWN:
-      table.press(virtualKey(event.key.keysym.sym), event.key.repeat != 0);
-      break;
     case SDL_KEYUP:
-      table.release(virtualKey(event.key.keysym.sym));
+      result.kind = event.type == SDL_KEYDOWN ? InputEvent::kKeyDown : InputEvent::kKeyUp;
+      result.code = virtualKey(event.key.keysym.sym, event.key.keysym.scancode);
+      result.repeat = event.key.repeat != 0;
       break;
     case SDL_WINDOWEVENT:
-      if (!activationsFromServer && (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                                     event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)) {
-        table.clear();
-      }
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) result.kind = InputEvent::kActivation;
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) result.kind = InputEvent::kDeactivation;
       // A close request (close box, Alt+F4, the window menu's Close) is
       // noted by SDL and goes no further: only Escape ends the game.
       break;
     case SDL_SYSWMEVENT:
-      handleServerEvent(readServerEvent(event));
+      return readServerEvent(event);
+    default:
+      break;
+  }
+  return result;
+}
+
+void takeInput(const InputEvent& event) {
+  if (!event.fromServer) {
+    switch (event.kind) {
+      case InputEvent::kKeyDown:
+        table.press(event.code, event.repeat);
+        break;
+      case InputEvent::kKeyUp:
+        table.release(event.code);
+        break;
+      case InputEvent::kActivation:
+      case InputEvent::kDeactivation:
+        if (!activationsFromServer) table.clear();
+        break;
+      default:
+        break;
+    }
+    return;
+  }
+  const bool keymapWasDue = keymapDue;
+  keymapDue = false;
+  switch (event.kind) {
+    case InputEvent::kActivation:
+      activationsFromServer = true;
+      keymapDue = true;
+      table.clear();
+      break;
+    case InputEvent::kDeactivation:
+      if (activationsFromServer) table.clear();
+      break;
+    case InputEvent::kKeyboardState:
+      // Between the FocusIn and its keyboard state come only the events
+      // that SDL made up on taking the FocusIn: its re-pressed modifiers,
+      // read later than the FocusIn. Those held at the FocusIn are undone;
+      // those pressed since then stand.
+      if (keymapWasDue) table.ignoreUntilReleased(event.down.data());
+      break;
+    case InputEvent::kKeyUp:
+      // SDL drops the release of a key that it never saw go down, and so
+      // the release of a key held across the activation: the server's own
+      // ends its wait. The rest follow SDL's key events, which tell the
+      // keyboard's repeats.
+      table.endWaitForRelease(event.code);
       break;
     default:
       break;
   }
 }
 
-void handleServerEvent(const ServerEvent& event) {
-  if (!activationsFromServer) return;
-  switch (event.kind) {
-    case ServerEvent::kFocusOut:
-    case ServerEvent::kFocusIn:
-      table.clear();
-      break;
-    case ServerEvent::kKeymap:
-      // Between the FocusIn and its keyboard state come only the events
-      // that SDL made up on taking the FocusIn: its re-pressed modifiers,
-      // read later than the FocusIn. Those held at the FocusIn are undone;
-      // those pressed since then stand.
-      if (keymapDue) table.ignoreUntilReleased(event.down.data());
-      break;
-    case ServerEvent::kOther:
-      break;
-  }
-  keymapDue = event.kind == ServerEvent::kFocusIn;
-}
-
-void takeActivationsFromServer(bool on) {
-  activationsFromServer = on;
-  keymapDue = false;
+// Each event is read as SDL dispatches it, while SDL still holds what it
+// points to (an X event that SDL hands over lives only as long as that),
+// and in SDL's order.
+int SDLCALL takeDispatchedEvent(void*, SDL_Event* event) {
+  takeInput(inputEventOf(*event));
+  return 0;
 }
 
 // SDL's pump costs about as much as a frame's drawing: it reads the X
@@ -185,38 +236,50 @@ void pumpEvents() {
   Display* display = currentDisplay();
   if (!display || !display->window) return;
   constexpr Uint64 kTimedWorkMs = 1000;
-  static Uint64 lastPump = 0;
   const Uint64 now = SDL_GetTicks64();
-  if (now - lastPump < kTimedWorkMs && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) &&
-      !windowSystemMayHaveEvents(display->window)) {
+  if (now - display->lastPump < kTimedWorkMs && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) &&
+      !windowSystemMayHaveEvents(*display)) {
     return;
   }
-  lastPump = now;
+  display->lastPump = now;
   SDL_PumpEvents();
-  SDL_Event event;
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-    handleEvent(event);
-  }
+  // Taken in already, as SDL dispatched them.
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 void resetKeyboard() {
-  if (SDL_WasInit(SDL_INIT_VIDEO)) {
-    Display* display = currentDisplay();
-    takeActivationsFromServer(followServerEvents(display ? display->window : nullptr));
-    // Key events queued before the display opened are forgotten with it.
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
-    SDL_StopTextInput();
-  }
   table.clear();
+  activationsFromServer = false;
+  keymapDue = false;
+  Display* display = currentDisplay();
+  if (SDL_WasInit(SDL_INIT_VIDEO) && display && display->window) {
+    followServerEvents(*display);
+    // Events queued before the display opened are forgotten with it.
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_StopTextInput();
+    SDL_AddEventWatch(takeDispatchedEvent, nullptr);
+  }
 }
+
+void stopKeyboard() { SDL_DelEventWatch(takeDispatchedEvent, nullptr); }
 
 }  // namespace detail
 
 namespace testing {
 
-void pressKey(int code, bool repeat) { table.press(code, repeat); }
-void releaseKey(int code) { table.release(code); }
+void pressKey(int code, bool repeat) {
+  detail::InputEvent event;
+  event.kind = detail::InputEvent::kKeyDown;
+  event.code = code;
+  event.repeat = repeat;
+  detail::takeInput(event);
+}
+void releaseKey(int code) {
+  detail::InputEvent event;
+  event.kind = detail::InputEvent::kKeyUp;
+  event.code = code;
+  detail::takeInput(event);
+}
 void focusChanged() { table.clear(); }
 
 }  // namespace testing

@@ -30,6 +30,9 @@ class KeyTable {
   // is forgotten again and counts only once it has been released and
   // pressed anew.
   void ignoreUntilReleased(const bool* down);
+  // A key-up that only a key still waiting for its release (above) takes
+  // note of; for the others it changes nothing.
+  void endWaitForRelease(int code);
   int hit(int code);
   bool down(int code) const;
 

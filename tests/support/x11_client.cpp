@@ -126,6 +126,8 @@ struct X11Client::Impl {
   // Marks that this client puts into the recording (see catchUp).
   Atom markAtom = 0;
   Window markWindow = 0;
+  // A window of this client's own that takes the focus away from the others.
+  Window awayWindow = 0;
   long marksSent = 0, marksSeen = 0;
 
   // Focus events, client messages and the window creation, property and
@@ -526,8 +528,20 @@ bool X11Client::focus(XWindow window, std::chrono::milliseconds timeout) {
 void X11Client::focusAway() {
   ::Display* dpy = impl_->dpy;
   // Not the root window: with the pointer over the game's window, the root
-  // as focus would still send the keys there.
-  if (!succeeds(dpy, [&] { XSetInputFocus(dpy, None, RevertToNone, CurrentTime); })) {
+  // as focus would still send the keys there. Nor None: a window manager
+  // then gives the focus back to the window that it last focused. A window
+  // that no window manager manages (override-redirect, mapped at once), out
+  // of sight, takes the keys and nobody reads them.
+  if (!impl_->awayWindow) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    impl_->awayWindow = XCreateWindow(dpy, impl_->root, -10, -10, 1, 1, 0, CopyFromParent,
+                                      InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+    XMapWindow(dpy, impl_->awayWindow);
+  }
+  if (!succeeds(dpy, [&] {
+        XSetInputFocus(dpy, impl_->awayWindow, RevertToNone, CurrentTime);
+      })) {
     throw std::runtime_error("cannot take the focus away");
   }
 }

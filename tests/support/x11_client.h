@@ -119,8 +119,8 @@ class X11Client {
   // `window` with its last FocusIn (a KeymapNotify) had the key down;
   // nullopt when none was seen.
   std::optional<bool> keyDownAtLastFocusIn(XWindow window, const std::string& keysym);
-  // Takes the keyboard focus away from every window, as switching to another
-  // application would.
+  // Takes the keyboard focus away from every other program's window, as
+  // switching to another application would, also under a window manager.
   void focusAway();
   // Frames put into `window` (PutImage, ShmPutImage) since this client
   // connected, as the server saw them.

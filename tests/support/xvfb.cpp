@@ -40,7 +40,7 @@ bool displayInUse(int number) {
 
 }  // namespace
 
-Xvfb::Xvfb(int depth) {
+Xvfb::Xvfb(const Options& wanted) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
     throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
@@ -49,7 +49,7 @@ Xvfb::Xvfb(int depth) {
   // -displayfd: the server takes the first free display number and writes
   // it to descriptor 3 once it listens, so parallel tests never collide.
   options.argv = {"Xvfb",   "-displayfd", "3", "-nolisten", "tcp", "-noreset",
-                  "-screen", "0",         "1024x768x" + std::to_string(depth)};
+                  "-screen", "0",         "1024x768x" + std::to_string(wanted.depth)};
   options.passFd = fds[1];
   try {
     server_ = std::make_unique<ChildProcess>(options);
@@ -85,6 +85,20 @@ Xvfb::Xvfb(int depth) {
     throw std::runtime_error("Xvfb " + how + "\n" + said);
   }
   display_ = ":" + number;
+  if (!wanted.keyboardLayout.empty()) {
+    SpawnOptions layout;
+    layout.argv = {"setxkbmap", "-display", display_, "-layout", wanted.keyboardLayout};
+    layout.keepStdout = true;
+    ChildProcess setxkbmap(layout);
+    const auto status = setxkbmap.waitFor(kStartTimeout);
+    if (!status || !status->exited || status->code != 0) {
+      const std::string said = setxkbmap.stderrText();
+      server_->stop();
+      server_.reset();
+      throw std::runtime_error("setxkbmap -layout " + wanted.keyboardLayout + " " +
+                               (status ? status->describe() : "did not end") + "\n" + said);
+    }
+  }
 }
 
 Xvfb::~Xvfb() {

@@ -11,10 +11,18 @@ class ChildProcess;
 
 class Xvfb {
  public:
-  // Starts Xvfb with a 1024x768 screen of `depth` bits per pixel and waits
-  // until it listens. Throws std::runtime_error, with what the server said,
-  // when it cannot.
-  explicit Xvfb(int depth = 24);
+  struct Options {
+    int depth = 24;  // bits per pixel
+    // An XKB keyboard layout ("ru") loaded once the server listens
+    // (setxkbmap); empty keeps the server's own (US). The server keeps it
+    // when its last client leaves, as it runs with -noreset.
+    std::string keyboardLayout;
+  };
+
+  // Starts Xvfb with a 1024x768 screen and waits until it listens.
+  // Throws std::runtime_error, with what the server said, when it cannot.
+  explicit Xvfb(int depth = 24) : Xvfb(Options{.depth = depth, .keyboardLayout = {}}) {}
+  explicit Xvfb(const Options& options);
   // Stops the server.
   ~Xvfb();
   Xvfb(const Xvfb&) = delete;

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <initializer_list>
-#include <variant>
 #include <vector>
 
 #include "platform/detail.h"
@@ -166,12 +164,17 @@ SDL_Event windowEvent(Uint8 which) {
   return e;
 }
 
-// The table behind KeyHit and KeyDown, fed with the window's events.
+using platform::detail::InputEvent;
+
+// The table behind KeyHit and KeyDown, fed with the window's events as SDL
+// makes them; on their own, as where SDL hands over none of the X server's.
 class WindowKeys : public ::testing::Test {
  protected:
-  void SetUp() override { platform::testing::focusChanged(); }
-  void TearDown() override { platform::testing::focusChanged(); }
-  static void send(const SDL_Event& e) { platform::detail::handleEvent(e); }
+  void SetUp() override { platform::detail::resetKeyboard(); }
+  void TearDown() override { platform::detail::resetKeyboard(); }
+  static void send(const SDL_Event& e) {
+    platform::detail::takeInput(platform::detail::inputEventOf(e));
+  }
 };
 
 TEST_F(WindowKeys, KeysMapToVirtualKeyCodes) {
@@ -225,136 +228,167 @@ TEST_F(WindowKeys, CloseRequestChangesNothing) {
   EXPECT_EQ(platform::KeyHit(27), 0);
 }
 
-using platform::detail::ServerEvent;
-
-// One event of the X server as the key table gets it from readServerEvent.
-ServerEvent serverEvent(ServerEvent::Kind kind, std::initializer_list<int> down = {}) {
-  ServerEvent e;
+// The key table's events that the X server sends, as readServerEvent makes them.
+InputEvent serverEvent(InputEvent::Kind kind, int code = 0) {
+  InputEvent e;
   e.kind = kind;
-  for (int code : down) e.down[code] = true;
+  e.fromServer = true;
+  e.code = code;
   return e;
 }
-const ServerEvent kFocusOut = serverEvent(ServerEvent::kFocusOut);
-const ServerEvent kFocusIn = serverEvent(ServerEvent::kFocusIn);
-const ServerEvent kNoKeyDown = serverEvent(ServerEvent::kKeymap);
+InputEvent keysDownAtFocusIn(std::initializer_list<int> down) {
+  InputEvent e = serverEvent(InputEvent::kKeyboardState);
+  for (int code : down) e.down[static_cast<std::size_t>(code)] = true;
+  return e;
+}
+const InputEvent kFocusOut = serverEvent(InputEvent::kDeactivation);
+const InputEvent kFocusIn = serverEvent(InputEvent::kActivation);
+const InputEvent kNoKeyDown = keysDownAtFocusIn({});
 // An event that means nothing to the table (EnterNotify, a grab's FocusIn).
-const ServerEvent kOtherEvent = serverEvent(ServerEvent::kOther);
+const InputEvent kOtherEvent = serverEvent(InputEvent::kOther);
+
+InputEvent sdl(const SDL_Event& e) { return platform::detail::inputEventOf(e); }
 
 // The table as on X11: the server's own events among SDL's, in the order in
-// which SDL queues them (SDL queues a raw event before what it makes of it).
+// which SDL dispatches them (SDL hands a raw event over before what it
+// makes of it). The window has had its first activation from the server.
 class ServerActivations : public WindowKeys {
  protected:
-  using Step = std::variant<SDL_Event, ServerEvent>;
-  void SetUp() override {
-    WindowKeys::SetUp();
-    platform::detail::takeActivationsFromServer(true);
-  }
-  void TearDown() override {
-    platform::detail::takeActivationsFromServer(false);
-    WindowKeys::TearDown();
-  }
-  static void run(const std::vector<Step>& script) {
-    for (const Step& step : script) {
-      if (const auto* e = std::get_if<SDL_Event>(&step)) {
-        send(*e);
-      } else {
-        platform::detail::handleServerEvent(std::get<ServerEvent>(step));
-      }
-    }
+  static void run(const std::vector<InputEvent>& script) {
+    platform::detail::resetKeyboard();
+    platform::detail::takeInput(kFocusIn);
+    platform::detail::takeInput(kNoKeyDown);
+    for (const InputEvent& event : script) platform::detail::takeInput(event);
   }
 };
 
 TEST_F(ServerActivations, TheServersFocusInIsTheBoundaryForKeysHeldAtActivation) {
   constexpr int kShift = 160;
-  const SDL_Event zDown = keyEvent(SDL_KEYDOWN, SDLK_z, false);
-  const SDL_Event zRepeat = keyEvent(SDL_KEYDOWN, SDLK_z, true);
-  const SDL_Event zUp = keyEvent(SDL_KEYUP, SDLK_z, false);
-  const SDL_Event shiftDown = keyEvent(SDL_KEYDOWN, SDLK_LSHIFT, false);
-  const SDL_Event shiftRepeat = keyEvent(SDL_KEYDOWN, SDLK_LSHIFT, true);
-  const SDL_Event gained = windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-  const SDL_Event lost = windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  const InputEvent zDown = sdl(keyEvent(SDL_KEYDOWN, SDLK_z, false));
+  const InputEvent zRepeat = sdl(keyEvent(SDL_KEYDOWN, SDLK_z, true));
+  const InputEvent zUp = sdl(keyEvent(SDL_KEYUP, SDLK_z, false));
+  const InputEvent zDownAtServer = serverEvent(InputEvent::kKeyDown, 90);
+  const InputEvent zUpAtServer = serverEvent(InputEvent::kKeyUp, 90);
+  const InputEvent shiftDown = sdl(keyEvent(SDL_KEYDOWN, SDLK_LSHIFT, false));
+  const InputEvent shiftRepeat = sdl(keyEvent(SDL_KEYDOWN, SDLK_LSHIFT, true));
+  const InputEvent gained = sdl(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+  const InputEvent lost = sdl(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
   struct Case {
     const char* name;
-    std::vector<Step> script;
+    std::vector<InputEvent> script;
     int code;
     bool held;
     int hits;
   };
   const Case cases[] = {
       {"a press just after the activation counts",
-       {kFocusOut, lost, kFocusIn, gained, kNoKeyDown, zDown}, 90, true, 1},
+       {kFocusOut, lost, kFocusIn, gained, kNoKeyDown, zDownAtServer, zDown}, 90, true, 1},
       {"a key held across the activation waits for a new press",
        // SDL forgets Z at the deactivation, so the server's next auto-repeat
        // comes as a first press.
-       {zDown, kFocusOut, zUp, lost, kFocusIn, gained, serverEvent(ServerEvent::kKeymap, {90}),
-        zDown, zRepeat},
+       {zDown, kFocusOut, zUp, lost, kFocusIn, gained, keysDownAtFocusIn({90}), zDownAtServer,
+        zDown, zDownAtServer, zRepeat},
        90, false, 0},
       {"... and counts once pressed anew",
-       {zDown, kFocusOut, zUp, lost, kFocusIn, gained, serverEvent(ServerEvent::kKeymap, {90}),
-        zDown, zRepeat, zUp, zDown},
+       {zDown, kFocusOut, zUp, lost, kFocusIn, gained, keysDownAtFocusIn({90}), zDownAtServer,
+        zDown, zUpAtServer, zUp, zDownAtServer, zDown},
        90, true, 1},
+      // SDL drops the release of a key that it never saw go down.
+      {"... also when it comes up before its first auto-repeat",
+       {zDown, kFocusOut, zUp, lost, kFocusIn, gained, keysDownAtFocusIn({90}), zUpAtServer,
+        zDownAtServer, zDown},
+       90, true, 1},
+      {"the server's key events leave a key that SDL took in to SDL's",
+       // As a server without detectable auto-repeat sends a repeat.
+       {zDownAtServer, zDown, zUpAtServer, zDownAtServer, zRepeat}, 90, true, 1},
       {"SDL's focus events, however late, clear nothing",
        {kFocusOut, kFocusIn, kNoKeyDown, zDown, lost, gained}, 90, true, 1},
       {"a deactivation clears", {zDown, kFocusOut}, 90, false, 0},
       {"an activation clears", {zDown, kFocusIn, kNoKeyDown}, 90, false, 0},
       {"the keyboard state sent on entering the window changes nothing",
-       {zDown, kOtherEvent, serverEvent(ServerEvent::kKeymap, {90})}, 90, true, 1},
+       {zDown, kOtherEvent, keysDownAtFocusIn({90})}, 90, true, 1},
       // SDL re-presses a modifier that it finds down as it takes the
       // FocusIn, before the FocusIn's keyboard state; the real press comes
       // later, as a repeat.
       {"a modifier held across the activation: SDL's re-press is undone",
-       {kFocusIn, gained, shiftDown, serverEvent(ServerEvent::kKeymap, {kShift}), shiftRepeat},
-       kShift, false, 0},
+       {kFocusIn, gained, shiftDown, keysDownAtFocusIn({kShift}), shiftRepeat}, kShift, false, 0},
       {"a modifier pressed just after the activation: SDL's early press stands",
        {kFocusIn, gained, shiftDown, kNoKeyDown, shiftRepeat}, kShift, true, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    platform::testing::focusChanged();
     run(c.script);
     EXPECT_EQ(platform::KeyDown(c.code), c.held ? 1 : 0);
     EXPECT_EQ(platform::KeyHit(c.code), c.hits);
   }
 }
 
-// The server's FocusIn and FocusOut events that mark an activation or a
-// deactivation: those that SDL also takes as the window gaining or losing
-// the keyboard.
-TEST(ServerEvents, FocusChangesCountAsSDLCountsThem) {
+// Until the server's FocusIn is seen, SDL's focus events are the
+// activations: an SDL that hands over none of the server's events, or a
+// window whose first FocusIn has not come yet.
+TEST_F(WindowKeys, SDLsFocusEventsClearUntilTheServersFirstFocusIn) {
+  const InputEvent zDown = sdl(keyEvent(SDL_KEYDOWN, SDLK_z, false));
+  const InputEvent lost = sdl(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+  for (const auto& script : {std::vector<InputEvent>{zDown, lost},
+                             std::vector<InputEvent>{kFocusOut, zDown, lost}}) {
+    platform::detail::resetKeyboard();
+    for (const InputEvent& event : script) platform::detail::takeInput(event);
+    EXPECT_EQ(platform::KeyDown(90), 0);
+    EXPECT_EQ(platform::KeyHit(90), 0);
+  }
+  platform::detail::takeInput(kFocusIn);
+  platform::detail::takeInput(zDown);
+  platform::detail::takeInput(lost);
+  EXPECT_EQ(platform::KeyDown(90), 1) << "the server's focus events are in charge from then on";
+  platform::detail::resetKeyboard();
+  platform::detail::takeInput(zDown);
+  platform::detail::takeInput(lost);
+  EXPECT_EQ(platform::KeyDown(90), 0) << "a new display starts with SDL's in charge again";
+}
+
+// The table's code for a key, from the symbol that the layout gives it and
+// its place on the keyboard.
+TEST(VirtualKeys, FollowTheLayoutsLatinLetterOrDigitElseTheKeysPlace) {
   struct Case {
-    int type, mode, detail;
-    ServerEvent::Kind kind;
+    const char* name;
+    SDL_Keycode symbol;
+    SDL_Scancode position;
+    int code;
   };
   const Case cases[] = {
-      {FocusIn, NotifyNormal, NotifyNonlinear, ServerEvent::kFocusIn},
-      {FocusOut, NotifyNormal, NotifyNonlinear, ServerEvent::kFocusOut},
-      {FocusIn, NotifyWhileGrabbed, NotifyAncestor, ServerEvent::kFocusIn},
-      {FocusOut, NotifyNormal, NotifyVirtual, ServerEvent::kFocusOut},
-      // A window manager's key binding grabs the keyboard for a moment.
-      {FocusOut, NotifyGrab, NotifyNonlinear, ServerEvent::kOther},
-      {FocusIn, NotifyUngrab, NotifyNonlinear, ServerEvent::kOther},
-      // The focus moving between the window and its children, or keys
-      // following the pointer.
-      {FocusOut, NotifyNormal, NotifyInferior, ServerEvent::kOther},
-      {FocusIn, NotifyNormal, NotifyPointer, ServerEvent::kOther},
-      {KeyPress, 0, 0, ServerEvent::kOther},
+      {"US Z", SDLK_z, SDL_SCANCODE_Z, 90},
+      {"US M", SDLK_m, SDL_SCANCODE_M, 77},
+      {"AZERTY Z, where US has W", SDLK_z, SDL_SCANCODE_W, 90},
+      {"AZERTY M, where US has ;", SDLK_m, SDL_SCANCODE_SEMICOLON, 77},
+      {"Dvorak Z, where US has /", SDLK_z, SDL_SCANCODE_SLASH, 90},
+      {"a digit", SDLK_7, SDL_SCANCODE_7, 55},
+      {"Russian ya, where US has Z", 0x44f, SDL_SCANCODE_Z, 90},
+      {"Russian soft sign, where US has M", 0x44c, SDL_SCANCODE_M, 77},
+      {"Ukrainian i, where US has S", 0x456, SDL_SCANCODE_S, 83},
+      {"Greek zeta, where US has Z", 0x3b6, SDL_SCANCODE_Z, 90},
+      {"Greek mu, where US has M", 0x3bc, SDL_SCANCODE_M, 77},
+      {"Hebrew zayin, where US has Z", 0x5d6, SDL_SCANCODE_Z, 90},
+      {"Hebrew tsadi, where US has M", 0x5e6, SDL_SCANCODE_M, 77},
+      {"a letter outside ASCII on a digit key (AZERTY's e acute)", 0xe9, SDL_SCANCODE_2, 50},
+      {"a letter outside ASCII where US has punctuation (Russian zhe)", 0x436,
+       SDL_SCANCODE_SEMICOLON, 0},
+      {"a character outside ASCII of unknown code point (the server's older keysyms)", 0xfffd,
+       SDL_SCANCODE_Z, 90},
+      {"ASCII punctuation where US has Z (Dvorak's ;)", SDLK_SEMICOLON, SDL_SCANCODE_Z, 0},
+      {"ASCII punctuation where US has M (AZERTY's ,)", SDLK_COMMA, SDL_SCANCODE_M, 0},
+      {"ASCII punctuation on a digit key (AZERTY's &)", SDLK_AMPERSAND, SDL_SCANCODE_1, 0},
+      {"no symbol where US has Z", SDLK_UNKNOWN, SDL_SCANCODE_Z, 0},
+      {"Escape", SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 27},
+      {"Backspace where US has Caps Lock (Colemak)", SDLK_BACKSPACE, SDL_SCANCODE_CAPSLOCK, 8},
+      {"Space", SDLK_SPACE, SDL_SCANCODE_SPACE, 32},
+      {"left Shift", SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, 160},
+      {"F1", SDLK_F1, SDL_SCANCODE_F1, 112},
+      {"a special key where US has Z", SDLK_LCTRL, SDL_SCANCODE_Z, 162},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "type " << c.type << " mode " << c.mode << " detail "
-                                      << c.detail);
-    SDL_SysWMmsg msg{};
-    msg.subsystem = SDL_SYSWM_X11;
-    msg.msg.x11.event.xfocus.type = c.type;
-    msg.msg.x11.event.xfocus.mode = c.mode;
-    msg.msg.x11.event.xfocus.detail = c.detail;
-    SDL_Event e{};
-    e.type = SDL_SYSWMEVENT;
-    e.syswm.msg = &msg;
-    EXPECT_EQ(platform::detail::readServerEvent(e).kind, c.kind);
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(platform::detail::virtualKey(c.symbol, c.position), c.code);
   }
-  EXPECT_EQ(platform::detail::readServerEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)).kind,
-            ServerEvent::kOther)
-      << "not an event of the server";
 }
 
 }  // namespace

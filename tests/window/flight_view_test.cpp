@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "game_window.h"
 #include "support/frame.h"
@@ -199,6 +200,118 @@ TEST_F(FlightView, KeyHeldAcrossAFocusChangeCountsAgainOnlyWhenPressedAnew) {
   x_->pressKey("z");
   waitForScreen("the count rising again after a new press", leftCountIsAboveZero);
   x_->releaseKey("z");
+}
+
+// A key that went down while another window had the focus and is still down
+// as the game regains it, then comes up: the first press after that counts,
+// however short the hold after the activation. (SDL drops the release of a
+// key that it never saw go down; the server's own release reaches the game
+// all the same.)
+struct KeyAcrossActivation {
+  std::string key;          // X keysym name
+  const char* countLabel;   // the count that the key raises; nullptr for Escape
+  long passesHeldAfter;     // after the game has taken the activation
+  Desktop desktop;
+};
+
+void PrintTo(const KeyAcrossActivation& c, std::ostream* os) {
+  *os << c.key << " held " << c.passesHeldAfter << " passes, " << desktopName(c.desktop);
+}
+
+std::vector<KeyAcrossActivation> keysAcrossActivation() {
+  struct Key {
+    const char* keysym;
+    const char* countLabel;
+  };
+  std::vector<KeyAcrossActivation> cases;
+  for (const Key key : {Key{"Escape", nullptr}, Key{"z", "Leftcount: "}, Key{"m", "Right count: "}}) {
+    // About 0.1 s, before the server's auto-repeat starts (660 ms), and
+    // more than a second, with repeats.
+    for (const long passes : {4L, 75L}) {
+      for (const Desktop desktop : {Desktop::bare, Desktop::windowManager}) {
+        cases.push_back({key.keysym, key.countLabel, passes, desktop});
+      }
+    }
+  }
+  return cases;
+}
+
+class KeyHeldAcrossTheFocusReturn : public FlightView,
+                                    public ::testing::WithParamInterface<KeyAcrossActivation> {};
+
+TEST_P(KeyHeldAcrossTheFocusReturn, CountsAtItsFirstPressAfterItsRelease) {
+  const KeyAcrossActivation& c = GetParam();
+  if (c.desktop == Desktop::windowManager) startWindowManager();
+  start();
+  x_->focusAway();
+  x_->pressKey(c.key);
+  ASSERT_TRUE(x_->focus(*window_, kLongWait)) << "the game did not take the focus back";
+  ASSERT_EQ(x_->keyDownAtLastFocusIn(*window_, c.key), true)
+      << "the server's keyboard state with the FocusIn did not show " << c.key << " down";
+  letPass(c.passesHeldAfter);
+  x_->releaseKey(c.key);
+  letPass(3);  // a release and press at one instant would read as a repeat
+
+  x_->pressKey(c.key);
+  if (!c.countLabel) {
+    x_->releaseKey(c.key);
+    const ExitStatus status = waitForExit();
+    EXPECT_TRUE(status.exited && status.code == 0) << status.describe();
+    EXPECT_EQ(game_->stderrText(), "");
+    return;
+  }
+  letPass(90);  // 1.5 s of the game's passes; the count caps after 35
+  const Shot held = grabScreen();
+  EXPECT_EQ(held.text.numberAfter(c.countLabel), "35.0000000"s) << held.text.describe();
+  x_->releaseKey(c.key);
+}
+
+INSTANTIATE_TEST_SUITE_P(GameWindow, KeyHeldAcrossTheFocusReturn,
+                         ::testing::ValuesIn(keysAcrossActivation()),
+                         [](const ::testing::TestParamInfo<KeyAcrossActivation>& info) {
+                           return info.param.key + "_held_" +
+                                  std::to_string(info.param.passesHeldAfter) + "_passes_" +
+                                  desktopName(info.param.desktop);
+                         });
+
+// On a Russian layout the letter keys give Cyrillic letters; the keys where
+// a US keyboard has Z and M (Cyrillic ya and soft sign) still work the
+// wings, also as the server reports them held at an activation.
+class KeysOnARussianLayout : public FlightView {
+ protected:
+  void SetUp() override {
+    xvfb_ = std::make_unique<Xvfb>(Xvfb::Options{.depth = 24, .keyboardLayout = "ru"});
+    x_ = std::make_unique<X11Client>(xvfb_->display());
+  }
+};
+
+TEST_F(KeysOnARussianLayout, TheKeysInTheZAndMPlacesWorkTheWings) {
+  start();
+  x_->pressKey("Cyrillic_ya");  // X keycode 52
+  x_->pressKey("Cyrillic_softsign");
+  letPass(90);  // 1.5 s of the game's passes; the counts cap after 35
+  const Shot held = grabScreen();
+  EXPECT_EQ(held.text.numberAfter("Leftcount: "), "35.0000000"s) << held.text.describe();
+  EXPECT_EQ(held.text.numberAfter("Right count: "), "35.0000000"s) << held.text.describe();
+  x_->releaseKey("Cyrillic_softsign");
+  x_->releaseKey("Cyrillic_ya");
+
+  // Held across a focus change, the key counts again only once pressed
+  // anew. (Pressed alone, as the server repeats only the last key pressed.)
+  x_->pressKey("Cyrillic_ya");
+  waitForScreen("the left count rising with Z held", leftCountIsAboveZero);
+  x_->focusAway();
+  waitForScreen("Leftcount: 0.00000000 once the focus has gone", leftCountIsZero);
+  ASSERT_TRUE(x_->focus(*window_, kLongWait)) << "the game did not take the focus back";
+  ASSERT_EQ(x_->keyDownAtLastFocusIn(*window_, "Cyrillic_ya"), true);
+  letPass(75);  // through the server's auto-repeat
+  const Shot still = grabScreen();
+  EXPECT_EQ(still.text.numberAfter("Leftcount: "), "0.00000000"s) << still.text.describe();
+  x_->releaseKey("Cyrillic_ya");
+  letPass(3);
+  x_->pressKey("Cyrillic_ya");
+  waitForScreen("the left count rising again after a new press", leftCountIsAboveZero);
+  x_->releaseKey("Cyrillic_ya");
 }
 
 // A key pressed as the window regains the focus, sent in one write with the

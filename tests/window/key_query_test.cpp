@@ -10,8 +10,10 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/system.h"
+#include "platform/testing.h"
 #include "platform_window.h"
 
 namespace testsupport {
@@ -32,6 +35,9 @@ constexpr auto kWait = 60s;
 
 class KeyQueries : public PlatformWindowTest {
  protected:
+  KeyQueries() = default;
+  explicit KeyQueries(const Xvfb::Options& server) : PlatformWindowTest(server) {}
+
   void SetUp() override {
     openWindow("key queries");
     if (HasFatalFailure()) return;
@@ -90,9 +96,29 @@ TEST_F(KeyQueries, EachQueryTakesInAKeyThatAPresentReadIntoXlibsQueue) {
   }
 }
 
-// A deactivation waiting on the connection clears the key table at the next
-// query: SDL hands focus changes over as it reads them.
-TEST_F(KeyQueries, EachQueryTakesInAFocusChange) {
+// Focus changes, whether SDL hands the X server's own events over or not
+// (SDL2 over SDL3 before 2.32.52 hands none over): without them, SDL's
+// own focus events clear the table.
+class KeyQueriesOnFocusChanges : public KeyQueries, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    // From the window's opening on, before its first FocusIn.
+    if (!GetParam()) {
+      platform::testing::onDisplayOpened([] { SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE); });
+    }
+    KeyQueries::SetUp();
+  }
+  void TearDown() override {
+    platform::testing::onDisplayOpened(nullptr);
+    KeyQueries::TearDown();
+  }
+};
+
+// A deactivation waiting on the connection clears the key table, hits
+// included, at the next query: SDL hands focus changes over as it reads
+// them. (SDL itself releases the keys that it holds down, but a hit not yet
+// asked for stays unless the table is cleared.)
+TEST_P(KeyQueriesOnFocusChanges, EachQueryTakesInAFocusChange) {
   ::Display* other = XOpenDisplay(xvfb_.display().c_str());
   ASSERT_NE(other, nullptr);
   SDL_SysWMinfo info;
@@ -107,6 +133,7 @@ TEST_F(KeyQueries, EachQueryTakesInAFocusChange) {
     XSync(other, False);
     ASSERT_TRUE(connectionReadable());
     EXPECT_EQ(platform::KeyDown(platform::KEY_Z), 0) << "the deactivation was not taken in";
+    EXPECT_EQ(platform::KeyHit(platform::KEY_Z), 0) << "the deactivation did not clear the hits";
     x_.releaseKey("z");
     XSetInputFocus(other, info.info.x11.window, RevertToNone, CurrentTime);
     XSync(other, False);
@@ -115,6 +142,89 @@ TEST_F(KeyQueries, EachQueryTakesInAFocusChange) {
     EXPECT_EQ(SDL_GetKeyboardFocus(), platform::detail::currentDisplay()->window);
   }
   XCloseDisplay(other);
+}
+
+// A window manager's key binding grabs the keyboard for a moment; the
+// window keeps the focus in SDL's eyes, and a key held in it stays held.
+TEST_P(KeyQueriesOnFocusChanges, AKeyboardGrabIsNoFocusChange) {
+  ::Display* other = XOpenDisplay(xvfb_.display().c_str());
+  ASSERT_NE(other, nullptr);
+  SDL_Window* window = platform::detail::currentDisplay()->window;
+  x_.pressKey("z");
+  ASSERT_TRUE(connectionReadable());
+  ASSERT_EQ(platform::KeyDown(platform::KEY_Z), 1);
+  ASSERT_EQ(XGrabKeyboard(other, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync,
+                          CurrentTime),
+            GrabSuccess);
+  XSync(other, False);
+  ASSERT_TRUE(connectionReadable());
+  EXPECT_EQ(platform::KeyDown(platform::KEY_Z), 1) << "the grab counted as a deactivation";
+  EXPECT_EQ(SDL_GetKeyboardFocus(), window);
+  XUngrabKeyboard(other, CurrentTime);
+  XSync(other, False);
+  ASSERT_TRUE(connectionReadable());
+  EXPECT_EQ(platform::KeyDown(platform::KEY_Z), 1) << "the grab's end counted as an activation";
+  EXPECT_EQ(SDL_GetKeyboardFocus(), window);
+  x_.releaseKey("z");
+  ASSERT_TRUE(connectionReadable());
+  EXPECT_EQ(platform::KeyDown(platform::KEY_Z), 0);
+  XCloseDisplay(other);
+}
+
+INSTANTIATE_TEST_SUITE_P(SDL, KeyQueriesOnFocusChanges, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "handing_server_events_over"
+                                             : "handing_no_server_events_over";
+                         });
+
+// The X server's own key events, as the key table reads them, name a key
+// as the keyboard's current group (layout) does: on a German and Russian
+// keyboard, the key where US keyboards have Z is Y in the German group and
+// Cyrillic ya, so Z by its place, in the Russian one.
+class KeysInTheServersEvents : public KeyQueries {
+ protected:
+  KeysInTheServersEvents() : KeyQueries(Xvfb::Options{.depth = 24, .keyboardLayout = "de,ru"}) {}
+};
+
+TEST_F(KeysInTheServersEvents, FollowTheKeyboardsCurrentGroup) {
+  const platform::Display& display = *platform::detail::currentDisplay();
+  ::Display* x = display.xDisplay;
+  ASSERT_NE(x, nullptr);
+  constexpr unsigned kZPlace = 52, kEscape = 9;  // X keycodes
+  for (const unsigned group : {0u, 1u}) {
+    SCOPED_TRACE(::testing::Message() << "group " << group);
+    ASSERT_TRUE(XkbLockGroup(x, XkbUseCoreKbd, group));
+    XSync(x, False);
+    const int expected = group == 0 ? 'Y' : 'Z';
+
+    SDL_SysWMmsg message{};
+    message.subsystem = SDL_SYSWM_X11;
+    SDL_Event event{};
+    event.type = SDL_SYSWMEVENT;
+    event.syswm.msg = &message;
+    XKeymapEvent& keymap = message.msg.x11.event.xkeymap;
+    keymap.type = KeymapNotify;
+    keymap.display = x;
+    for (const unsigned keycode : {kZPlace, kEscape}) {
+      keymap.key_vector[keycode / 8] |= static_cast<char>(1 << (keycode % 8));
+    }
+    const auto held = platform::detail::readServerEvent(event);
+    EXPECT_EQ(held.kind, platform::detail::InputEvent::kKeyboardState);
+    EXPECT_TRUE(held.down[static_cast<std::size_t>(expected)]);
+    EXPECT_TRUE(held.down[27]) << "Escape, which has one group only";
+    EXPECT_EQ(std::count(held.down.begin(), held.down.end(), true), 2);
+
+    message.msg.x11.event = XEvent{};
+    XKeyEvent& key = message.msg.x11.event.xkey;
+    key.type = KeyRelease;
+    key.display = x;
+    key.window = display.xWindow;
+    key.keycode = kZPlace;
+    key.state = XkbBuildCoreState(0, group);
+    const auto released = platform::detail::readServerEvent(event);
+    EXPECT_EQ(released.kind, platform::detail::InputEvent::kKeyUp);
+    EXPECT_EQ(released.code, expected);
+  }
 }
 
 // An event already in SDL's own queue counts too.

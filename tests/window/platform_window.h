@@ -41,6 +41,7 @@ class PlatformWindowTest : public ::testing::Test {
  protected:
   // The X server's screen has `depth` bits per pixel.
   explicit PlatformWindowTest(int depth = 24) : xvfb_(depth) {}
+  explicit PlatformWindowTest(const Xvfb::Options& server) : xvfb_(server) {}
 
   void TearDown() override {
     platform::EndGraphics();
