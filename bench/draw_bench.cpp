@@ -15,6 +15,7 @@
 #include "game/game.h"
 #include "game/state.h"
 #include "platform/display.h"
+#include "platform/system.h"
 #include "platform/testing.h"
 
 namespace {
@@ -40,6 +41,9 @@ bool openDisplay(benchmark::State& state, bool offscreen) {
     state.SkipWithError("DISPLAY is not set");
     return false;
   }
+  // The game's own start-up settings, so that the window draws on the
+  // game's path (SDL's plain framebuffer).
+  platform::initModules();
   platform::testing::useOffscreenDisplays(offscreen);
   // No pacing: hertz 0 makes Flip present at once.
   if (!platform::Graphics(640, 480, 0, 0, 0)) {

@@ -177,7 +177,8 @@ void resetKeyboard();
 void stopKeyboard();
 
 // Fetches the X connection and window of the display's window and the
-// keyboard's key places, when the window is on X11.
+// keyboard's key places, when the window is on X11. Called again when SDL
+// may have put the window on a new X window: the key places are then kept.
 void attachToX11(Display& display);
 // On X11, has SDL hand over the server's own events and makes sure that the
 // window receives the keyboard's state with each FocusIn (KeymapNotify).

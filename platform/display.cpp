@@ -152,6 +152,11 @@ Display* openWindow(int width, int height, std::string& cause) {
     destroy(display);
     return nullptr;
   }
+  // Where SDL draws its window surface through OpenGL (as
+  // SDL_FRAMEBUFFER_ACCELERATION in the environment may ask, whatever the
+  // platform's hint says), it makes that surface on a new X window of its
+  // own, and the one fetched above is gone.
+  detail::attachToX11(*display);
   return display;
 }
 

@@ -118,8 +118,10 @@ void attachToX11(Display& display) {
     return;
   }
   ::Display* x = info.info.x11.display;
+  const bool sameConnection = display.xDisplay == x;
   display.xDisplay = x;
   display.xWindow = info.info.x11.window;
+  if (sameConnection) return;  // the key places are known already
   display.keyPositions.fill(SDL_SCANCODE_UNKNOWN);
   XkbDescPtr keyboard = XkbGetMap(x, 0, XkbUseCoreKbd);
   if (!keyboard) return;
