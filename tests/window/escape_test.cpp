@@ -73,12 +73,16 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"-fullscreen", "--", "two words", "640", "\xc3\xbc"},
                                  false},
                       // SDL then draws the window's surface through OpenGL,
-                      // on a new X window that it makes for it.
+                      // on a new X window that it makes for it. (The GL
+                      // driver that it loads leaves allocations behind that
+                      // a sanitizer build would report at exit, under no
+                      // name once the driver is unloaded.)
                       EscapeCase{"with_sdl_drawing_through_opengl",
                                  false,
                                  {},
                                  false,
-                                 {{"SDL_FRAMEBUFFER_ACCELERATION", "1"}}}),
+                                 {{"SDL_FRAMEBUFFER_ACCELERATION", "1"},
+                                  {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class CloseBoxTest : public GameOnDesktopTest {};
