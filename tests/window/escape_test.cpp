@@ -4,10 +4,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <optional>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "game_window.h"
@@ -20,8 +18,6 @@ struct EscapeCase {
   bool fromTempDir;               // started from a folder of its own
   std::vector<std::string> args;  // command-line arguments
   bool hold;                      // Escape stays down until the game has ended
-  // Environment set for the game.
-  std::vector<std::pair<std::string, std::optional<std::string>>> env = {};
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -40,7 +36,6 @@ TEST_P(EscapeTest, EndsTheRunAtOnceWithStatusZeroAndNothingWritten) {
   const EscapeCase& c = GetParam();
   GameLaunch how;
   how.args = c.args;
-  how.env = c.env;
   if (c.fromTempDir) {
     std::string pattern = (std::filesystem::temp_directory_path() / "quillombird-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -71,18 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"from_another_folder_with_arguments",
                                  true,
                                  {"-fullscreen", "--", "two words", "640", "\xc3\xbc"},
-                                 false},
-                      // SDL then draws the window's surface through OpenGL,
-                      // on a new X window that it makes for it. (The GL
-                      // driver that it loads leaves allocations behind that
-                      // a sanitizer build would report at exit, under no
-                      // name once the driver is unloaded.)
-                      EscapeCase{"with_sdl_drawing_through_opengl",
-                                 false,
-                                 {},
-                                 false,
-                                 {{"SDL_FRAMEBUFFER_ACCELERATION", "1"},
-                                  {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}}}),
+                                 false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class CloseBoxTest : public GameOnDesktopTest {};

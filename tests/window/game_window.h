@@ -49,24 +49,14 @@ class GameWindowTest : public ::testing::Test {
 
   // Waits for the game's window to appear and show; returns it.
   XWindow waitForGameWindow() {
-    const auto deadline = std::chrono::steady_clock::now() + kLongWait;
-    for (;;) {
-      window_ = x_->waitForWindow(game_->pid(), kLongWait);
-      if (!window_) {
-        ADD_FAILURE() << "no window appeared; the game "
-                      << (game_->running() ? "still runs" : game_->status()->describe())
-                      << "\nstderr: " << game_->stderrText();
-        return 0;
-      }
-      if (x_->waitMapped(*window_, kLongWait)) break;
-      // SDL puts a window surface that it draws through OpenGL on a new X
-      // window of its own, and the first may go before it is shown.
-      if (x_->exists(*window_) || !game_->running() ||
-          std::chrono::steady_clock::now() > deadline) {
-        ADD_FAILURE() << "the window was never shown";
-        break;
-      }
+    window_ = x_->waitForWindow(game_->pid(), kLongWait);
+    if (!window_) {
+      ADD_FAILURE() << "no window appeared; the game "
+                    << (game_->running() ? "still runs" : game_->status()->describe())
+                    << "\nstderr: " << game_->stderrText();
+      return 0;
     }
+    EXPECT_TRUE(x_->waitMapped(*window_, kLongWait)) << "the window was never shown";
     if (const auto library = requiredLibrary()) {
       EXPECT_TRUE(mapsLibrary(game_->pid(), *library))
           << "the game runs without " << *library << ", on another SDL than the one to test";

@@ -8,6 +8,10 @@
 #include <chrono>
 #include <thread>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "platform/display.h"
 #include "platform/draw2d.h"
 #include "platform/keyboard.h"
@@ -112,6 +116,35 @@ TEST_F(SixteenBitScreen, ShowsRectanglesLinesAndTextWhereTheyAreDrawn) {
     EXPECT_EQ(picture.at(p.x, p.y), p.colour) << "at (" << p.x << ", " << p.y << ")";
   }
   EXPECT_EQ(readText(picture, 200, 100, kWhite, 7), "Z and M");
+}
+
+// Where SDL_FRAMEBUFFER_ACCELERATION in the environment asks for it
+// (over the platform's own hint), SDL draws the window's surface through
+// OpenGL, on a new X window that it makes as it makes the surface. The
+// platform's key queries and the window's hints must follow it there: the
+// window that it opened with is gone, and a request about it ends the
+// program with an X error.
+class WindowDrawnThroughOpenGL : public PlatformWindowTest {
+ protected:
+#ifdef __SANITIZE_ADDRESS__
+  // The GL driver that SDL loads for this keeps allocations to itself,
+  // which the leak check would report at exit under no name once the
+  // driver is unloaded.
+  __lsan::ScopedDisabler glDriversOwnAllocations_;
+#endif
+  EnvScope acceleration_{"SDL_FRAMEBUFFER_ACCELERATION", "1"};
+};
+
+TEST_F(WindowDrawnThroughOpenGL, IsTheXWindowThatKeysAndFramesGoTo) {
+  openWindow("drawn through OpenGL");
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(platform::detail::currentDisplay()->xWindow, xwindow_);
+  EXPECT_TRUE(x_.waitMapped(xwindow_, kWait));
+  for (int pass = 0; pass < 3; ++pass) {
+    platform::KeyHit(platform::KEY_ESCAPE);
+    presentFrameOf(kRed);
+  }
+  EXPECT_EQ(shown(x_, xwindow_).at(320, 240), kRed);
 }
 
 }  // namespace
